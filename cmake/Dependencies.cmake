@@ -20,7 +20,9 @@ find_package(benchmark REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(tamblern_httplib INTERFACE)
 target_include_directories(tamblern_httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(tamblern_httplib INTERFACE Threads::Threads)
+# Debian builds cpp-httplib as a compiled library: the header alone does not link.
+find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+target_link_libraries(tamblern_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
 
 # The font the tests and the demo use for text measuring (Latin and Arabic).
 set(TAMBLERN_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Default font")
