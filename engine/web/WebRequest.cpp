@@ -1,0 +1,328 @@
+#include "engine/web/WebRequest.h"
+
+#include <curl/curl.h>
+#include <nettle/md5.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <unistd.h>
+
+namespace tb {
+namespace detail {
+
+struct Transfer {
+    std::string url;
+    WebRequestOptions options;
+    CURL* easy = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string body;
+    std::FILE* file = nullptr;
+    md5_ctx md5{};
+    std::string writeError;  // set by the write callback when it refuses data
+    std::atomic<std::int64_t> received{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    // Written by the worker before `done` is released, read after by the main thread.
+    std::string error;
+    long code = 0;
+    std::string md5Hex;
+};
+
+namespace {
+
+std::string Hex(const std::uint8_t* bytes, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out(n * 2, '0');
+    for (std::size_t i = 0; i < n; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->cancel.load(std::memory_order_relaxed)) {
+        t->writeError = "request released";
+        return 0;
+    }
+    const auto total = t->received.load(std::memory_order_relaxed) + static_cast<std::int64_t>(n);
+    if (t->options.maxBytes >= 0 && total > t->options.maxBytes) {
+        t->writeError = "response larger than " + std::to_string(t->options.maxBytes) + " bytes";
+        return 0;
+    }
+    if (t->file) {
+        if (std::fwrite(data, 1, n, t->file) != n) {
+            t->writeError = "cannot write " + t->options.saveTo.string() + ": " + std::strerror(errno);
+            return 0;
+        }
+    } else {
+        t->body.append(data, n);
+    }
+    if (t->options.computeMd5) md5_update(&t->md5, n, reinterpret_cast<const std::uint8_t*>(data));
+    t->received.store(total, std::memory_order_relaxed);
+    return n;
+}
+
+// Closes the sink; on success the bytes must be on disk before the caller renames
+// the file into place, so a crash right after cannot leave a torn file.
+void CloseFile(Transfer& t, bool keep) {
+    if (!t.file) return;
+    bool ok = keep;
+    if (keep) {
+        if (std::fflush(t.file) != 0) ok = false;
+        else if (::fsync(::fileno(t.file)) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+        if (!ok && t.error.empty())
+            t.error = "cannot write " + t.options.saveTo.string() + ": " + std::strerror(errno);
+    }
+    if (std::fclose(t.file) != 0 && ok) {
+        ok = false;
+        t.error = "cannot write " + t.options.saveTo.string() + ": " + std::strerror(errno);
+    }
+    t.file = nullptr;
+    if (!ok) {
+        std::error_code ec;
+        // Only our own regular file: the sink may be a device such as /dev/null.
+        if (std::filesystem::is_regular_file(t.options.saveTo, ec)) std::filesystem::remove(t.options.saveTo, ec);
+    }
+}
+
+void Finish(Transfer& t, CURLcode rc) {
+    if (rc != CURLE_OK) {
+        if (!t.writeError.empty()) t.error = t.writeError;
+        else if (rc == CURLE_FILESIZE_EXCEEDED)
+            t.error = "response larger than " + std::to_string(t.options.maxBytes) + " bytes";
+        else if (t.errorBuffer[0]) t.error = t.errorBuffer;
+        else t.error = curl_easy_strerror(rc);
+    }
+    if (t.easy) {
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.code);
+        if (t.error.empty() && t.code >= 400) t.error = "HTTP error " + std::to_string(t.code);
+    }
+    CloseFile(t, t.error.empty());
+    if (t.options.computeMd5 && t.error.empty()) {
+        std::uint8_t digest[MD5_DIGEST_SIZE];
+        md5_digest(&t.md5, MD5_DIGEST_SIZE, digest);
+        t.md5Hex = Hex(digest, MD5_DIGEST_SIZE);
+    }
+    if (t.easy) curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+}
+
+// The one background thread that moves bytes for every request.
+class Worker {
+public:
+    Worker() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_Multi = curl_multi_init();
+    }
+    ~Worker() {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Stop = true;
+        }
+        if (m_Thread.joinable()) {
+            curl_multi_wakeup(m_Multi);
+            m_Thread.join();
+        }
+        for (auto& [easy, t] : m_Active) {
+            curl_multi_remove_handle(m_Multi, easy);
+            t->error = "request released";
+            Finish(*t, CURLE_ABORTED_BY_CALLBACK);
+            t->done.store(true, std::memory_order_release);
+        }
+        for (auto& t : m_Pending) {
+            t->error = "request released";
+            Finish(*t, CURLE_ABORTED_BY_CALLBACK);
+            t->done.store(true, std::memory_order_release);
+        }
+        curl_multi_cleanup(m_Multi);
+    }
+
+    void Add(std::shared_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Pending.push_back(std::move(t));
+            if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
+        }
+        curl_multi_wakeup(m_Multi);
+    }
+
+    void Wake() { curl_multi_wakeup(m_Multi); }
+
+    bool Wait(const Transfer& t, double seconds) {
+        std::unique_lock lock(m_Mutex);
+        return m_DoneCv.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&] { return t.done.load(std::memory_order_acquire); });
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::vector<std::shared_ptr<Transfer>> adds;
+            {
+                std::lock_guard lock(m_Mutex);
+                if (m_Stop) return;
+                adds.swap(m_Pending);
+            }
+            for (auto& t : adds) {
+                m_Active.emplace(t->easy, t);
+                curl_multi_add_handle(m_Multi, t->easy);
+            }
+            std::vector<CURL*> cancelled;
+            for (auto& [easy, t] : m_Active)
+                if (t->cancel.load(std::memory_order_relaxed)) cancelled.push_back(easy);
+            for (CURL* easy : cancelled) Complete(easy, CURLE_ABORTED_BY_CALLBACK, "request released");
+
+            int running = 0;
+            curl_multi_perform(m_Multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m_Multi, &left))
+                if (msg->msg == CURLMSG_DONE) Complete(msg->easy_handle, msg->data.result, {});
+            curl_multi_poll(m_Multi, nullptr, 0, 200, nullptr);
+        }
+    }
+
+    void Complete(CURL* easy, CURLcode rc, const char* forcedError) {
+        auto it = m_Active.find(easy);
+        if (it == m_Active.end()) return;
+        auto t = it->second;
+        m_Active.erase(it);
+        curl_multi_remove_handle(m_Multi, easy);
+        if (forcedError) t->writeError = forcedError;
+        Finish(*t, rc);
+        {
+            std::lock_guard lock(m_Mutex);
+            t->done.store(true, std::memory_order_release);
+        }
+        m_DoneCv.notify_all();
+    }
+
+    CURLM* m_Multi = nullptr;
+    std::mutex m_Mutex;
+    std::condition_variable m_DoneCv;
+    std::vector<std::shared_ptr<Transfer>> m_Pending;
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_Active;  // worker thread only
+    std::thread m_Thread;
+    bool m_Stop = false;
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+void FailAtOnce(Transfer& t, std::string error) {
+    t.error = std::move(error);
+    if (t.easy) curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+    t.done.store(true, std::memory_order_release);
+}
+
+const std::string kReleased = "request released";
+const std::string kEmpty;
+
+} // namespace
+} // namespace detail
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
+    auto& worker = detail::TheWorker();
+    auto t = std::make_shared<detail::Transfer>();
+    t->url = url;
+    t->options = std::move(options);
+    std::shared_ptr<WebRequest> request(new WebRequest(url, t));
+    const auto& o = t->options;
+    if (o.computeMd5) md5_init(&t->md5);
+
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        detail::FailAtOnce(*t, "cannot start a web request");
+        return request;
+    }
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    // A server may move us to another web address, never onto a local file.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &detail::OnData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "tamblern");
+    if (o.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeoutSeconds * 1000));
+    if (o.connectTimeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutSeconds * 1000));
+    if (o.maxBytes >= 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    if (o.lowSpeedSeconds > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond > 0 ? o.lowSpeedBytesPerSecond : 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.lowSpeedSeconds);
+    }
+    if (!o.saveTo.empty()) {
+        t->file = std::fopen(o.saveTo.c_str(), "wb");
+        if (!t->file) {
+            detail::FailAtOnce(*t, "cannot write " + o.saveTo.string() + ": " + std::strerror(errno));
+            return request;
+        }
+    }
+    worker.Add(t);
+    return request;
+}
+
+WebRequest::~WebRequest() { Release(); }
+
+bool WebRequest::isDone() const noexcept {
+    return m_Released || m_Transfer->done.load(std::memory_order_acquire);
+}
+
+const std::string& WebRequest::error() const noexcept {
+    if (m_Released) return detail::kReleased;
+    return isDone() ? m_Transfer->error : detail::kEmpty;
+}
+
+long WebRequest::responseCode() const noexcept { return !m_Released && isDone() ? m_Transfer->code : 0; }
+
+std::string_view WebRequest::text() const noexcept {
+    if (m_Released || !isDone()) return {};
+    return m_Transfer->body;
+}
+
+std::string WebRequest::takeText() noexcept {
+    if (m_Released || !isDone()) return {};
+    return std::move(m_Transfer->body);
+}
+
+const std::string& WebRequest::md5Hex() const noexcept {
+    return !m_Released && isDone() ? m_Transfer->md5Hex : detail::kEmpty;
+}
+
+std::int64_t WebRequest::bytesReceived() const noexcept {
+    return m_Released ? 0 : m_Transfer->received.load(std::memory_order_relaxed);
+}
+
+void WebRequest::Release() noexcept {
+    if (m_Released) return;
+    m_Released = true;
+    if (!m_Transfer->done.load(std::memory_order_acquire)) {
+        m_Transfer->cancel.store(true, std::memory_order_relaxed);
+        detail::TheWorker().Wake();
+    }
+    m_Transfer.reset();  // the worker drops its share when the transfer ends
+}
+
+bool WebRequest::WaitBlocking(double seconds) const {
+    if (isDone()) return true;
+    return detail::TheWorker().Wait(*m_Transfer, seconds);
+}
+
+} // namespace tb

@@ -1,0 +1,70 @@
+#pragma once
+// Web requests for the main thread: GET of http, https and file addresses.
+// Transfers run on one background thread that drives a libcurl multi handle; a
+// request only hands its result over once it is done, so the main thread polls
+// `isDone()` (a routine waits with `WaitUntil{[r]{ return r->isDone(); }}`) and
+// never blocks.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tb {
+
+struct WebRequestOptions {
+    double timeoutSeconds = 0;          // whole transfer; 0 means no limit
+    double connectTimeoutSeconds = 0;   // 0 means the library default
+    std::int64_t maxBytes = -1;         // a larger body is an error; -1 means no cap
+    long lowSpeedBytesPerSecond = 0;    // give up when slower than this ...
+    long lowSpeedSeconds = 0;           // ... for this long (0 switches the check off)
+    // When set the body streams into this file (created or truncated) instead of
+    // memory; the file is flushed to disk on success and removed on failure.
+    std::filesystem::path saveTo;
+    bool computeMd5 = false;            // digest of the body while it arrives
+};
+
+namespace detail { struct Transfer; }
+
+class WebRequest {
+public:
+    // Starts the request at once. Never throws for a bad address or an
+    // unreachable host: those end as a done request with an error text.
+    [[nodiscard]] static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
+
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+    ~WebRequest();
+
+    [[nodiscard]] const std::string& url() const noexcept { return m_Url; }
+    [[nodiscard]] bool isDone() const noexcept;
+    // Empty on success. A network error, a time-out, a stall, a body over the cap
+    // and an HTTP status of 400 or more are errors. Valid once done.
+    [[nodiscard]] const std::string& error() const noexcept;
+    [[nodiscard]] long responseCode() const noexcept;
+    // The body as bytes (held in memory unless saveTo was given). Valid once done.
+    [[nodiscard]] std::string_view text() const noexcept;
+    [[nodiscard]] std::string takeText() noexcept;
+    // Lower-case hexadecimal MD5 of the body when computeMd5 was set; once done.
+    [[nodiscard]] const std::string& md5Hex() const noexcept;
+    // Bytes received so far; safe to read at any time for progress.
+    [[nodiscard]] std::int64_t bytesReceived() const noexcept;
+    // Cancels a transfer in flight and frees the body. The request then reads as
+    // done with the error "request released".
+    void Release() noexcept;
+    [[nodiscard]] bool isReleased() const noexcept { return m_Released; }
+
+    // Blocks until done or until `seconds` of wall time passed; for tools and
+    // tests only, never for frame code. Returns isDone().
+    bool WaitBlocking(double seconds) const;
+
+private:
+    WebRequest(std::string url, std::shared_ptr<detail::Transfer> t)
+        : m_Url(std::move(url)), m_Transfer(std::move(t)) {}
+    std::string m_Url;
+    std::shared_ptr<detail::Transfer> m_Transfer;
+    bool m_Released = false;
+};
+
+} // namespace tb

@@ -1,0 +1,89 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 for tests: serves files from a folder (static
+// mount) and lets a test add its own handlers for failing, stalling or lying.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tb::test {
+
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        // Short idle keep-alive: each idle connection holds one of the server's threads.
+        m_Server.set_keep_alive_max_count(1000);
+        m_Server.set_keep_alive_timeout(1);
+        m_Server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            std::lock_guard lock(m_Mutex);
+            m_Log.push_back(req.path);
+        });
+    }
+    ~LoopbackServer() { Stop(); }
+
+    httplib::Server& server() { return m_Server; }
+
+    // Serves `folder` under `prefix` (for example "/hot").
+    void Mount(const std::string& prefix, const std::filesystem::path& folder) {
+        m_Server.set_mount_point(prefix, folder.string());
+    }
+
+    void Start() {
+        m_Port = m_Server.bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+        for (int i = 0; i < 500 && !m_Server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    void Stop() {
+        if (m_Thread.joinable()) {
+            m_Server.stop();
+            m_Thread.join();
+        }
+    }
+
+    [[nodiscard]] int port() const { return m_Port; }
+    [[nodiscard]] std::string url(const std::string& path = "") const {
+        return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+    }
+    // Paths requested so far, in arrival order (query strings stripped).
+    [[nodiscard]] std::vector<std::string> requests() {
+        std::lock_guard lock(m_Mutex);
+        return m_Log;
+    }
+    void clearRequests() {
+        std::lock_guard lock(m_Mutex);
+        m_Log.clear();
+    }
+
+private:
+    httplib::Server m_Server;
+    std::thread m_Thread;
+    int m_Port = 0;
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Log;
+};
+
+// A port on 127.0.0.1 with nothing listening (bound, then closed).
+inline int ClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+} // namespace tb::test
