@@ -40,8 +40,9 @@ inline constexpr float kDefaultPeriod = 0.0f;
 // Eased progress for `t` in [0, 1]: 0 at t = 0 and 1 at t = 1 for every curve
 // (elastic, back and flash leave [0, 1] in between). Unset evaluates as linear;
 // the tween library resolves Unset to its default ease before it gets here.
-[[nodiscard]] inline float EvaluateEase(Ease ease, float t, float overshoot = kDefaultOvershoot,
-                                        float period = kDefaultPeriod) noexcept;
+// Always inlined: the tween library evaluates it for every tween every frame.
+[[nodiscard, gnu::always_inline]] inline float EvaluateEase(Ease ease, float t, float overshoot = kDefaultOvershoot,
+                                                            float period = kDefaultPeriod) noexcept;
 
 namespace detail {
 

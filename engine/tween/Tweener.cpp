@@ -414,7 +414,7 @@ bool Tweener::CallGet(Core& c, float* out) {
     return ok;
 }
 
-bool Tweener::CallSet(Core& c, const float* in) {
+inline bool Tweener::CallSet(Core& c, const float* in) {
     if (!c.ops) return false;
     ++m_CallDepth;
     bool ok = false;
@@ -524,15 +524,6 @@ void Tweener::Advance(std::uint32_t slot, double dt) {
     } else {
         if (!(c.flags & kStarted) && !StartValue(slot)) {
             if (Live(slot, generation)) KillSlot(slot);
-            return;
-        }
-        // The common case: one loop, in progress, no per-frame callbacks.
-        if (c.loops == 1 && p < c.duration && !(c.flags & (kHasUpdate | kHasStep)) &&
-            c.kind != TweenValueKind::Rotation) {
-            const float e = EvaluateEase(c.ease, static_cast<float>(p / c.duration), c.overshoot, c.period);
-            float v[4];
-            for (int i = 0; i < 4; ++i) v[i] = c.start[i] + c.change[i] * e;
-            if (!CallSet(c, v) && Live(slot, generation)) KillSlot(slot);
             return;
         }
         if (!ApplyAt(slot, c.elapsed, true)) {
@@ -761,10 +752,27 @@ void Tweener::Update(float dt) {
     const double step = dt > 0.0f ? dt : 0.0;
     const std::size_t n = m_Active.size();
     std::size_t w = 0;
+    constexpr std::uint16_t kFastMask = kAlive | kPlaying | kStarted | kNested | kCompleted | kHasUpdate | kHasStep;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t slot = m_Active[i];
-        Advance(slot, step);
         Core& c = CoreAt(slot);
+        // The common case inline: one loop of a plain value, started, in progress.
+        if ((c.flags & kFastMask) == (kAlive | kPlaying | kStarted) && c.loops == 1 &&
+            c.kind <= TweenValueKind::Int) {
+            const float p = static_cast<float>(c.elapsed + step - c.delay);
+            if (p >= 0.0f && p < c.duration) {
+                c.elapsed += step;
+                const float e = EvaluateEase(c.ease, p / c.duration, c.overshoot, c.period);
+                float v[4];
+                for (int k = 0; k < 4; ++k) v[k] = c.start[k] + c.change[k] * e;
+                if (CallSet(c, v)) {
+                    m_Active[w++] = slot;
+                    continue;
+                }
+                c.elapsed -= step;  // the general path below ends it (the target is gone)
+            }
+        }
+        Advance(slot, step);
         if ((c.flags & (kAlive | kNested)) == kAlive) {
             m_Active[w++] = slot;
         } else {

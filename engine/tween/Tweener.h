@@ -266,7 +266,7 @@ private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::size_t kChunkShift = 10;
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkShift;
-    static constexpr std::size_t kInlineAccessor = 48;
+    static constexpr std::size_t kInlineAccessor = 32;
 
     struct AccessorOps {
         bool (*get)(void* self, float* out);
@@ -296,8 +296,8 @@ private:
         kQueued = 1 << 9,       // waiting in the release queue
     };
 
-    // The part of a tween the frame loop reads every frame.
-    struct Core {
+    // The part of a tween the frame loop reads every frame: two cache lines.
+    struct alignas(64) Core {
         double elapsed = 0;          // seconds played, delay included
         float delay = 0;
         float duration = 0;
@@ -314,7 +314,7 @@ private:
         LoopType loopType = LoopType::Restart;
         float overshoot = kDefaultOvershoot;
         float period = kDefaultPeriod;
-        alignas(std::max_align_t) unsigned char accessor[kInlineAccessor];
+        alignas(16) unsigned char accessor[kInlineAccessor];
     };
 
     struct Entry {
@@ -339,6 +339,8 @@ private:
         Core core[kChunkSize];
         Cold cold[kChunkSize];
     };
+
+    static_assert(sizeof(Core) == 128);
 
     Core& CoreAt(std::uint32_t slot) noexcept { return m_Chunks[slot >> kChunkShift]->core[slot & (kChunkSize - 1)]; }
     const Core& CoreAt(std::uint32_t slot) const noexcept {
@@ -393,7 +395,7 @@ template <TweenAccessor A>
 Tween Tweener::ToAccessor(A accessor, TweenValueKind kind, const float* end, float duration, const void* target) {
     const std::uint32_t slot = AllocateSlot();
     Core& c = CoreAt(slot);
-    if constexpr (sizeof(A) <= kInlineAccessor && alignof(A) <= alignof(std::max_align_t) &&
+    if constexpr (sizeof(A) <= kInlineAccessor && alignof(A) <= 16 &&
                   std::is_nothrow_move_constructible_v<A>) {
         ::new (static_cast<void*>(c.accessor)) A(std::move(accessor));
         c.ops = &kInlineOps<A>;

@@ -1,0 +1,123 @@
+// 64,000 running float tweens advanced per frame, beside a hand-written loop that
+// evaluates the same ease and interpolation over plain structs; heap allocations
+// are counted per frame.
+#include "engine/tween/Tweener.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_Allocations{0};
+
+} // namespace
+
+// The counting operator new hands out malloc memory, so free is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kCount = 64000;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Plain {
+    float start, change, elapsed, duration;
+    float* target;
+};
+
+void BM_BaselineLoop(benchmark::State& state) {
+    std::vector<float> values(kCount, 0.0f);
+    std::vector<Plain> tweens(kCount);
+    for (int i = 0; i < kCount; ++i) tweens[i] = {0.0f, 1.0f, 0.0f, 1e6f, &values[i]};
+    for (auto _ : state) {
+        for (Plain& t : tweens) {
+            t.elapsed += kDt;
+            const float e = tb::EvaluateEase(tb::Ease::OutQuad, t.elapsed / t.duration);
+            *t.target = t.start + t.change * e;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TweenerUpdate(benchmark::State& state) {
+    tb::Tweener tw;
+    std::vector<float> values(kCount, 0.0f);
+    for (int i = 0; i < kCount; ++i) {
+        float* v = &values[i];
+        tw.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1e6f);
+    }
+    tw.Update(kDt);  // starts them all
+    const long before = g_Allocations.load();
+    for (auto _ : state) {
+        tw.Update(kDt);
+        benchmark::ClobberMemory();
+    }
+    const long allocations = g_Allocations.load() - before;
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// Start a tween and let it end: the cost of a start in the steady state.
+void BM_TweenStart(benchmark::State& state) {
+    tb::Tweener tw;
+    float value = 0;
+    constexpr int kBatch = 1000;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) tw.To([&] { return value; }, [&](float x) { value = x; }, 1.0f, 1.0f);
+        state.PauseTiming();
+        tw.KillAll();
+        tw.Update(kDt);
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_start"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Steady stream: every frame some tweens finish and as many start.
+void BM_SteadyStream(benchmark::State& state) {
+    tb::Tweener tw;
+    std::vector<float> values(kCount, 0.0f);
+    int next = 0;
+    auto start = [&] {
+        float* v = &values[next++ % kCount];
+        tw.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f);
+    };
+    for (int i = 0; i < 1000; ++i) start();
+    for (int f = 0; f < 120; ++f) {
+        tw.Update(kDt);
+        for (int i = 0; i < 34; ++i) start();
+    }
+    const long before = g_Allocations.load();
+    for (auto _ : state) {
+        tw.Update(kDt);
+        for (int i = 0; i < 34; ++i) start();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenerUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenStart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
