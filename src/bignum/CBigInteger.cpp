@@ -14,10 +14,9 @@ namespace {
 __extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 UWide;
 
-static_assert(sizeof(long) == 8, "the inline path hands int64 values to GMP as long");
+static_assert(sizeof(mp_limb_t) == 8 && sizeof(long) == 8, "limbs and longs are taken as 64 bits");
 
-constexpr std::int64_t kInlineMin = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kInlineMax = std::numeric_limits<std::int64_t>::max();
+constexpr Wide kWideMin = -static_cast<Wide>(~UWide{0} >> 1) - 1;
 
 std::string Quoted(std::string_view text) {
     std::string out = "not a number: \"";
@@ -26,17 +25,47 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-[[nodiscard]] std::uint64_t Magnitude(std::int64_t v) noexcept {
-    return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+[[nodiscard]] UWide Magnitude(Wide v) noexcept {
+    return v < 0 ? UWide{0} - static_cast<UWide>(v) : static_cast<UWide>(v);
+}
+
+[[nodiscard]] bool FitsInt64(Wide v) noexcept {
+    return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max();
 }
 
 void SetWide(mpz_class& out, Wide v) {
-    const bool negative = v < 0;
-    const UWide u = negative ? UWide{0} - static_cast<UWide>(v) : static_cast<UWide>(v);
-    mpz_set_ui(out.get_mpz_t(), static_cast<unsigned long>(u >> 64));
-    mpz_mul_2exp(out.get_mpz_t(), out.get_mpz_t(), 64);
-    mpz_add_ui(out.get_mpz_t(), out.get_mpz_t(), static_cast<unsigned long>(u));
-    if (negative) mpz_neg(out.get_mpz_t(), out.get_mpz_t());
+    const UWide u = Magnitude(v);
+    mp_limb_t* limbs = mpz_limbs_write(out.get_mpz_t(), 2);
+    limbs[0] = static_cast<mp_limb_t>(u);
+    limbs[1] = static_cast<mp_limb_t>(u >> 64);
+    const mp_size_t n = limbs[1] != 0 ? 2 : (limbs[0] != 0 ? 1 : 0);
+    mpz_limbs_finish(out.get_mpz_t(), v < 0 ? -n : n);
+}
+
+// |u| / 100 without a 128-bit division call: three 64-bit divisions by a
+// constant, which compile to multiplications.
+[[nodiscard]] UWide DivideBy100(UWide u) noexcept {
+    const std::uint64_t hi = static_cast<std::uint64_t>(u >> 64);
+    const std::uint64_t lo = static_cast<std::uint64_t>(u);
+    const std::uint64_t qhi = hi / 100;
+    const std::uint64_t mid = ((hi % 100) << 32) | (lo >> 32);
+    const std::uint64_t qmid = mid / 100;
+    const std::uint64_t low = ((mid % 100) << 32) | (lo & 0xffffffffu);
+    return (static_cast<UWide>(qhi) << 64) + (static_cast<UWide>(qmid) << 32) + low / 100;
+}
+
+// Decimal digits of u; out holds 40 characters.
+char* WriteDigits(char* out, UWide u) noexcept {
+    if (u >> 64 == 0) return std::to_chars(out, out + 40, static_cast<std::uint64_t>(u)).ptr;
+    constexpr std::uint64_t k1e19 = 10000000000000000000ULL;
+    // u < 2^128, so u / 10^19 < 2^64.
+    out = std::to_chars(out, out + 40, static_cast<std::uint64_t>(u / k1e19)).ptr;
+    std::uint64_t lo = static_cast<std::uint64_t>(u % k1e19);
+    for (int i = 18; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + lo % 10);
+        lo /= 10;
+    }
+    return out + 19;
 }
 
 // Removes trailing "0"s and then a trailing "."; text holds a "." so the whole
@@ -125,7 +154,7 @@ class DigitBuffer {
 public:
     explicit DigitBuffer(const mpz_class& v) {
         const std::size_t need = mpz_sizeinbase(v.get_mpz_t(), 10) + 2;
-        if (need > m_local.size()) {
+        if (need > sizeof m_local) {
             m_heap = std::make_unique<char[]>(need);
             m_data = m_heap.get();
         }
@@ -136,34 +165,50 @@ public:
     [[nodiscard]] std::size_t size() const noexcept { return m_len; }
 
 private:
-    std::array<char, 256> m_local{};
+    char m_local[256];
     std::unique_ptr<char[]> m_heap;
-    char* m_data = m_local.data();
+    char* m_data = m_local;
     std::size_t m_len = 0;
 };
 
 } // namespace
 
-// The binding and the arithmetic reach the representation through here.
+// The arithmetic reaches the representation through here.
 struct CBigInteger::Impl {
-    [[nodiscard]] static CBigInteger FromWide(Wide v) {
-        if (v >= kInlineMin && v <= kInlineMax) return FromScaled(static_cast<std::int64_t>(v));
-        mpz_class big;
-        SetWide(big, v);
-        return CBigInteger(std::move(big));
+    [[nodiscard]] static CBigInteger FromInline(Wide v) noexcept {
+        CBigInteger out;
+        out.m_BigInteger.emplace<Inline>(v);
+        return out;
+    }
+
+    // Builds a GMP result in place and brings it back inline if it fits.
+    template <class F>
+    [[nodiscard]] static CBigInteger Gmp(F&& build) {
+        CBigInteger out;
+        build(out.m_BigInteger.emplace<mpz_class>());
+        out.Normalize();
+        return out;
     }
 
     // A GMP view of either representation; tmp holds an inline operand.
-    [[nodiscard]] static const mpz_class& AsMpz(const CBigInteger& v, mpz_class& tmp) {
-        if (const auto* small = std::get_if<std::int64_t>(&v.m_BigInteger)) {
-            tmp = static_cast<long>(*small);
-            return tmp;
+    [[nodiscard]] static mpz_srcptr AsMpz(const CBigInteger& v, mpz_class& tmp) {
+        if (const auto* small = std::get_if<Inline>(&v.m_BigInteger)) {
+            SetWide(tmp, *small);
+            return tmp.get_mpz_t();
         }
-        return std::get<mpz_class>(v.m_BigInteger);
+        return std::get<mpz_class>(v.m_BigInteger).get_mpz_t();
+    }
+
+    template <class Op>
+    [[nodiscard]] static CBigInteger Binary(const CBigInteger& a, const CBigInteger& b, Op op) {
+        mpz_class ta, tb;
+        mpz_srcptr x = AsMpz(a, ta);
+        mpz_srcptr y = AsMpz(b, tb);
+        return Gmp([&](mpz_class& r) { op(r.get_mpz_t(), x, y); });
     }
 
     [[nodiscard]] static bool IsZero(const CBigInteger& v) noexcept {
-        const auto* small = std::get_if<std::int64_t>(&v.m_BigInteger);
+        const auto* small = std::get_if<Inline>(&v.m_BigInteger);
         return small != nullptr && *small == 0;
     }
 };
@@ -179,17 +224,19 @@ const std::array<std::string_view, 32> CBigInteger::UNITS_CHAR = {
 CBigInteger::CBigInteger(mpz_class&& big) noexcept : m_BigInteger(std::move(big)) { Normalize(); }
 
 void CBigInteger::Normalize() noexcept {
-    if (auto* big = std::get_if<mpz_class>(&m_BigInteger); big != nullptr && mpz_fits_slong_p(big->get_mpz_t())) {
-        const std::int64_t v = mpz_get_si(big->get_mpz_t());
-        m_BigInteger.emplace<std::int64_t>(v);
-    }
+    auto* big = std::get_if<mpz_class>(&m_BigInteger);
+    if (big == nullptr) return;
+    const mpz_srcptr z = big->get_mpz_t();
+    const std::size_t bits = mpz_sizeinbase(z, 2);
+    // Inline covers [-2^127, 2^127 - 1].
+    const bool fits = bits <= 127 || (bits == 128 && mpz_sgn(z) < 0 && mpz_scan1(z, 0) == 127);
+    if (!fits) return;
+    const UWide u = (static_cast<UWide>(mpz_getlimbn(z, 1)) << 64) | mpz_getlimbn(z, 0);
+    const Wide v = mpz_sgn(z) < 0 ? static_cast<Wide>(UWide{0} - u) : static_cast<Wide>(u);
+    m_BigInteger.emplace<Inline>(v);
 }
 
-CBigInteger CBigInteger::FromScaled(std::int64_t scaled) noexcept {
-    CBigInteger v;
-    v.m_BigInteger.emplace<std::int64_t>(scaled);
-    return v;
-}
+CBigInteger CBigInteger::FromScaled(std::int64_t scaled) noexcept { return Impl::FromInline(scaled); }
 
 // Accepts an optional sign, digits, and at most one "." with digits after it;
 // the stored integer is the whole digits followed by the first two decimals,
@@ -216,28 +263,40 @@ CBigInteger CBigInteger::HandleString(std::string_view text) {
     const std::string_view whole = text.substr(lead, wholeEnd - lead);
     char decimals[2] = {'0', '0'};
     for (std::size_t k = 0; k < 2 && fracBegin + k < fracEnd; ++k) decimals[k] = text[fracBegin + k];
+    const int cents = (decimals[0] - '0') * 10 + (decimals[1] - '0');
 
-    // 16 whole digits and two decimals stay below 10^18, inside int64.
+    // 16 whole digits and two decimals stay below 10^18, inside 64 bits; 36
+    // stay below 10^38, inside 128.
     if (whole.size() <= 16) {
         std::int64_t v = 0;
         for (const char c : whole) v = v * 10 + (c - '0');
-        v = v * 100 + (decimals[0] - '0') * 10 + (decimals[1] - '0');
+        v = v * 100 + cents;
         return FromScaled(negative ? -v : v);
+    }
+    if (whole.size() <= 36) {
+        Wide v = 0;
+        for (const char c : whole) v = v * 10 + (c - '0');
+        v = v * 100 + cents;
+        return Impl::FromInline(negative ? -v : v);
     }
     std::string digits;
     digits.reserve(whole.size() + 3);
     if (negative) digits += '-';
     digits.append(whole);
     digits.append(decimals, 2);
-    mpz_class big;
-    mpz_set_str(big.get_mpz_t(), digits.c_str(), 10);
-    return CBigInteger(std::move(big));
+    return Impl::Gmp([&](mpz_class& r) { mpz_set_str(r.get_mpz_t(), digits.c_str(), 10); });
 }
 
 CBigInteger::CBigInteger(std::string_view text) : CBigInteger(HandleString(text)) {}
 
+namespace {
+[[noreturn]] void NotFinite(double value) {
+    throw BigIntegerFormatError(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
+}
+} // namespace
+
 CBigInteger::CBigInteger(double value) {
-    if (!std::isfinite(value)) throw BigIntegerFormatError(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
+    if (!std::isfinite(value)) NotFinite(value);
     // Correctly rounded fixed text with two decimals, independent of the locale.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, DECIMAL_COUNT);
@@ -245,80 +304,91 @@ CBigInteger::CBigInteger(double value) {
 }
 
 CBigInteger::CBigInteger(float value) {
-    if (!std::isfinite(value)) throw BigIntegerFormatError(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
+    if (!std::isfinite(value)) NotFinite(value);
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, DECIMAL_COUNT);
     *this = HandleString(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
 CBigInteger CBigInteger::operator+(const CBigInteger& b) const {
-    const auto* x = std::get_if<std::int64_t>(&m_BigInteger);
-    const auto* y = std::get_if<std::int64_t>(&b.m_BigInteger);
+    const auto* x = std::get_if<Inline>(&m_BigInteger);
+    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
     if (x != nullptr && y != nullptr) {
-        std::int64_t r;
-        if (!__builtin_add_overflow(*x, *y, &r)) return FromScaled(r);
-        return Impl::FromWide(static_cast<Wide>(*x) + *y);
+        Wide r;
+        if (!__builtin_add_overflow(*x, *y, &r)) return Impl::FromInline(r);
     }
-    mpz_class tx, ty, r;
-    mpz_add(r.get_mpz_t(), Impl::AsMpz(*this, tx).get_mpz_t(), Impl::AsMpz(b, ty).get_mpz_t());
-    return CBigInteger(std::move(r));
+    return Impl::Binary(*this, b, mpz_add);
 }
 
 CBigInteger CBigInteger::operator-(const CBigInteger& b) const {
-    const auto* x = std::get_if<std::int64_t>(&m_BigInteger);
-    const auto* y = std::get_if<std::int64_t>(&b.m_BigInteger);
+    const auto* x = std::get_if<Inline>(&m_BigInteger);
+    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
     if (x != nullptr && y != nullptr) {
-        std::int64_t r;
-        if (!__builtin_sub_overflow(*x, *y, &r)) return FromScaled(r);
-        return Impl::FromWide(static_cast<Wide>(*x) - *y);
+        Wide r;
+        if (!__builtin_sub_overflow(*x, *y, &r)) return Impl::FromInline(r);
     }
-    mpz_class tx, ty, r;
-    mpz_sub(r.get_mpz_t(), Impl::AsMpz(*this, tx).get_mpz_t(), Impl::AsMpz(b, ty).get_mpz_t());
-    return CBigInteger(std::move(r));
+    return Impl::Binary(*this, b, mpz_sub);
 }
 
 CBigInteger CBigInteger::operator*(const CBigInteger& b) const {
-    const auto* x = std::get_if<std::int64_t>(&m_BigInteger);
-    const auto* y = std::get_if<std::int64_t>(&b.m_BigInteger);
+    const auto* x = std::get_if<Inline>(&m_BigInteger);
+    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
     if (x != nullptr && y != nullptr) {
-        // A 64 × 64 product always fits 128 bits; "/" truncates toward zero.
-        return Impl::FromWide(static_cast<Wide>(*x) * *y / FACTOR);
+        Wide p;
+        bool overflow = false;
+        if (FitsInt64(*x) && FitsInt64(*y)) {
+            p = static_cast<Wide>(static_cast<std::int64_t>(*x)) * static_cast<std::int64_t>(*y);
+        } else {
+            overflow = __builtin_mul_overflow(*x, *y, &p);
+        }
+        if (!overflow) {
+            // Truncating toward zero: divide the magnitude.
+            if (FitsInt64(p)) return Impl::FromInline(static_cast<std::int64_t>(p) / FACTOR);
+            const Wide q = static_cast<Wide>(DivideBy100(Magnitude(p)));
+            return Impl::FromInline(p < 0 ? -q : q);
+        }
     }
-    mpz_class tx, ty, r;
-    mpz_mul(r.get_mpz_t(), Impl::AsMpz(*this, tx).get_mpz_t(), Impl::AsMpz(b, ty).get_mpz_t());
-    mpz_tdiv_q_ui(r.get_mpz_t(), r.get_mpz_t(), FACTOR);
-    return CBigInteger(std::move(r));
+    return Impl::Binary(*this, b, [](mpz_ptr r, mpz_srcptr x, mpz_srcptr y) {
+        mpz_mul(r, x, y);
+        mpz_tdiv_q_ui(r, r, FACTOR);
+    });
 }
 
 CBigInteger CBigInteger::operator/(const CBigInteger& b) const {
     if (Impl::IsZero(b)) throw BigIntegerDivideByZero();
-    const auto* x = std::get_if<std::int64_t>(&m_BigInteger);
-    const auto* y = std::get_if<std::int64_t>(&b.m_BigInteger);
+    const auto* x = std::get_if<Inline>(&m_BigInteger);
+    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
     if (x != nullptr && y != nullptr) {
-        // Wide, so that INT64_MIN / -1 cannot trap.
-        return Impl::FromWide(static_cast<Wide>(*x) / *y * FACTOR);
+        if (FitsInt64(*x) && FitsInt64(*y)) {
+            const auto sx = static_cast<std::int64_t>(*x);
+            const auto sy = static_cast<std::int64_t>(*y);
+            // INT64_MIN / -1 is the one 64-bit quotient that does not fit.
+            const Wide q = sx == std::numeric_limits<std::int64_t>::min() && sy == -1 ? -static_cast<Wide>(sx) : sx / sy;
+            return Impl::FromInline(q * FACTOR);
+        }
+        Wide r;
+        if (!(*x == kWideMin && *y == -1) && !__builtin_mul_overflow(*x / *y, Wide{FACTOR}, &r)) {
+            return Impl::FromInline(r);
+        }
     }
-    mpz_class tx, ty, r;
-    mpz_tdiv_q(r.get_mpz_t(), Impl::AsMpz(*this, tx).get_mpz_t(), Impl::AsMpz(b, ty).get_mpz_t());
-    mpz_mul_ui(r.get_mpz_t(), r.get_mpz_t(), FACTOR);
-    return CBigInteger(std::move(r));
+    return Impl::Binary(*this, b, [](mpz_ptr r, mpz_srcptr x, mpz_srcptr y) {
+        mpz_tdiv_q(r, x, y);
+        mpz_mul_ui(r, r, FACTOR);
+    });
 }
 
 bool operator==(const CBigInteger& a, const CBigInteger& b) noexcept { return (a <=> b) == 0; }
 
 std::strong_ordering operator<=>(const CBigInteger& a, const CBigInteger& b) noexcept {
-    const auto* x = std::get_if<std::int64_t>(&a.m_BigInteger);
-    const auto* y = std::get_if<std::int64_t>(&b.m_BigInteger);
-    int c;
+    using Inline = CBigInteger::Inline;
+    const auto* x = std::get_if<Inline>(&a.m_BigInteger);
+    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
     if (x != nullptr && y != nullptr) return *x <=> *y;
-    if (x != nullptr) {
-        c = -mpz_cmp_si(std::get<mpz_class>(b.m_BigInteger).get_mpz_t(), static_cast<long>(*x));
-    } else if (y != nullptr) {
-        c = mpz_cmp_si(std::get<mpz_class>(a.m_BigInteger).get_mpz_t(), static_cast<long>(*y));
-    } else {
-        c = mpz_cmp(std::get<mpz_class>(a.m_BigInteger).get_mpz_t(), std::get<mpz_class>(b.m_BigInteger).get_mpz_t());
-    }
-    return c <=> 0;
+    // A GMP value lies outside the inline range, so its sign alone orders it
+    // against any inline one.
+    if (x != nullptr) return 0 <=> mpz_sgn(std::get<mpz_class>(b.m_BigInteger).get_mpz_t());
+    if (y != nullptr) return mpz_sgn(std::get<mpz_class>(a.m_BigInteger).get_mpz_t()) <=> 0;
+    return mpz_cmp(std::get<mpz_class>(a.m_BigInteger).get_mpz_t(), std::get<mpz_class>(b.m_BigInteger).get_mpz_t()) <=> 0;
 }
 
 std::size_t CBigInteger::GetHashCode() const noexcept {
@@ -330,8 +400,9 @@ std::size_t CBigInteger::GetHashCode() const noexcept {
         h ^= h >> 33;
         return h;
     };
-    if (const auto* small = std::get_if<std::int64_t>(&m_BigInteger)) {
-        return static_cast<std::size_t>(mix(static_cast<std::uint64_t>(*small)));
+    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+        const UWide u = static_cast<UWide>(*small);
+        return static_cast<std::size_t>(mix(static_cast<std::uint64_t>(u) ^ mix(static_cast<std::uint64_t>(u >> 64))));
     }
     const mpz_srcptr z = std::get<mpz_class>(m_BigInteger).get_mpz_t();
     const std::size_t n = mpz_size(z);
@@ -342,10 +413,12 @@ std::size_t CBigInteger::GetHashCode() const noexcept {
 }
 
 std::string CBigInteger::ToString(bool isInteger) const {
-    if (const auto* small = std::get_if<std::int64_t>(&m_BigInteger)) {
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, *small);
-        const std::size_t len = PlainInPlace(buf, static_cast<std::size_t>(r.ptr - buf), isInteger);
+    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+        char buf[48];
+        char* p = buf;
+        if (*small < 0) *p++ = '-';
+        p = WriteDigits(p, Magnitude(*small));
+        const std::size_t len = PlainInPlace(buf, static_cast<std::size_t>(p - buf), isInteger);
         return std::string(buf, len);
     }
     // GMP writes straight into the result, which is then cut in place.
@@ -359,10 +432,10 @@ std::string CBigInteger::ToString(bool isInteger) const {
 std::string CBigInteger::ToNumberWithUnits(bool isInteger) const {
     char out[kUnitsOut];
     std::size_t len;
-    if (const auto* small = std::get_if<std::int64_t>(&m_BigInteger)) {
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, Magnitude(*small));
-        len = UnitsFromDigits(*small < 0, digits, static_cast<std::size_t>(r.ptr - digits), isInteger, out);
+    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+        char digits[40];
+        const char* end = WriteDigits(digits, Magnitude(*small));
+        len = UnitsFromDigits(*small < 0, digits, static_cast<std::size_t>(end - digits), isInteger, out);
     } else {
         const DigitBuffer text(std::get<mpz_class>(m_BigInteger));
         const bool negative = text.data()[0] == '-';
@@ -393,7 +466,12 @@ float CBigInteger::Proportion(const CBigInteger& b) const {
 }
 
 std::string CBigInteger::StoredText() const {
-    if (const auto* small = std::get_if<std::int64_t>(&m_BigInteger)) return std::to_string(*small);
+    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+        char buf[48];
+        char* p = buf;
+        if (*small < 0) *p++ = '-';
+        return std::string(buf, static_cast<std::size_t>(WriteDigits(p, Magnitude(*small)) - buf));
+    }
     return std::get<mpz_class>(m_BigInteger).get_str(10);
 }
 

@@ -4,10 +4,11 @@
 // places over a signed integer of any size: the stored integer is the value
 // times FACTOR (12.34 is kept as 1234).
 //
-// Most game amounts fit a 64-bit stored integer; those live inline and never
-// touch the heap. An operation whose result would overflow 64 bits switches to
-// GMP, and a GMP result that fits 64 bits again comes back inline, so each value
-// has exactly one representation (equality and hashing rely on that).
+// Game amounts fit a 128-bit stored integer (products of two amounts below
+// 10^12 included); those live inline and never touch the heap. An operation
+// whose result would overflow 128 bits switches to GMP, and a GMP result that
+// fits again comes back inline, so each value has exactly one representation
+// (equality and hashing rely on that).
 
 #include <gmpxx.h>
 
@@ -128,20 +129,21 @@ public:
 
     // The stored integer (value × 100) as decimal text.
     [[nodiscard]] std::string StoredText() const;
-    // True while the stored integer lives inline (fits 64 bits).
+    // True while the stored integer lives inline (fits 128 bits).
     [[nodiscard]] bool IsInline() const noexcept { return m_BigInteger.index() == 0; }
 
 private:
-    // Inline stored integer, or GMP once it outgrows 64 bits; never a GMP
+    // Inline stored integer, or GMP once it outgrows 128 bits; never a GMP
     // integer whose value would fit inline.
-    using Storage = std::variant<std::int64_t, mpz_class>;
+    __extension__ typedef __int128 Inline;
+    using Storage = std::variant<Inline, mpz_class>;
 
     struct Impl;
 
     explicit CBigInteger(mpz_class&& big) noexcept;
     void Normalize() noexcept;
 
-    Storage m_BigInteger{std::int64_t{0}};
+    Storage m_BigInteger{Inline{0}};
 };
 
 } // namespace tb

@@ -30,6 +30,10 @@ TEST(CBigInteger, ReadsTextCuttingExtraDecimals) {
         {"92233720368547758.07", "9223372036854775807"},
         {"92233720368547758.08", "9223372036854775808"},
         {"-92233720368547758.08", "-9223372036854775808"},
+        {"1701411834604692317316873037158841057.27", "170141183460469231731687303715884105727"},
+        {"1701411834604692317316873037158841057.28", "170141183460469231731687303715884105728"},
+        {"-1701411834604692317316873037158841057.28", "-170141183460469231731687303715884105728"},
+        {"-1701411834604692317316873037158841057.29", "-170141183460469231731687303715884105729"},
         {"123456789012345678901234567890.129", "12345678901234567890123456789012"},
         {"-000000000000000000000000001.5", "-150"},
     };
@@ -37,7 +41,7 @@ TEST(CBigInteger, ReadsTextCuttingExtraDecimals) {
         const B v(c.text);
         EXPECT_EQ(v.StoredText(), c.stored) << '"' << c.text << '"';
         // Values that fit 64 bits always live inline, whatever path made them.
-        EXPECT_EQ(v.IsInline(), ref::FitsInt64(ref::Make(c.stored[0] == '-', c.stored + (c.stored[0] == '-'))))
+        EXPECT_EQ(v.IsInline(), ref::FitsInline(ref::Make(c.stored[0] == '-', c.stored + (c.stored[0] == '-'))))
             << c.text;
     }
 }
@@ -131,30 +135,43 @@ TEST(CBigInteger, DivisionByZeroThrows) {
 }
 
 TEST(CBigInteger, SwitchesToGmpOnOverflowAndBack) {
-    const B max = B::FromScaled(std::numeric_limits<std::int64_t>::max());
-    const B min = B::FromScaled(std::numeric_limits<std::int64_t>::min());
+    // The inline range is that of a 128-bit stored integer.
+    const B max("1701411834604692317316873037158841057.27");
+    const B min("-1701411834604692317316873037158841057.28");
     const B cent = B::FromScaled(1);
     ASSERT_TRUE(max.IsInline());
+    ASSERT_TRUE(min.IsInline());
 
     const B over = max + cent;
     EXPECT_FALSE(over.IsInline());
-    EXPECT_EQ(over.StoredText(), "9223372036854775808");
+    EXPECT_EQ(over.StoredText(), "170141183460469231731687303715884105728");
     EXPECT_TRUE((over - cent).IsInline());
     EXPECT_EQ(over - cent, max);
 
     const B under = min - cent;
-    EXPECT_EQ(under.StoredText(), "-9223372036854775809");
+    EXPECT_EQ(under.StoredText(), "-170141183460469231731687303715884105729");
     EXPECT_TRUE((under + cent).IsInline());
+    EXPECT_EQ(under + cent, min);
 
-    // INT64_MIN / -0.01 overflows the quotient itself.
-    EXPECT_EQ((min / B::FromScaled(-1)).StoredText(), "922337203685477580800");
+    // The most negative value over -0.01 overflows the quotient itself.
+    EXPECT_EQ((min / B::FromScaled(-1)).StoredText(), "17014118346046923173168730371588410572800");
     EXPECT_EQ((min / min).ToString(), "1");
-    EXPECT_EQ((max * max).StoredText(), "850705917302346158473969077842325012");
-    EXPECT_EQ((min * B("1")).StoredText(), "-9223372036854775808");
+    EXPECT_EQ((max * max).StoredText(),
+              "289480223093290488558927462521719769629772137994892025464010213945465141985");
+    EXPECT_EQ((min * B("1")).StoredText(), "-170141183460469231731687303715884105728");
     EXPECT_TRUE((min * B("1")).IsInline());
-    // Shrinking results come back inline.
     EXPECT_TRUE((max * max / (max * max)).IsInline());
     EXPECT_TRUE((over * B("0.01")).IsInline());
+
+    // The same edges of the 64-bit shortcuts inside the inline path.
+    const B max64 = B::FromScaled(std::numeric_limits<std::int64_t>::max());
+    const B min64 = B::FromScaled(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ((min64 / B::FromScaled(-1)).StoredText(), "922337203685477580800");
+    EXPECT_EQ((max64 + cent).StoredText(), "9223372036854775808");
+    EXPECT_EQ((min64 - cent).StoredText(), "-9223372036854775809");
+    EXPECT_EQ((max64 * max64).StoredText(), "850705917302346158473969077842325012");
+    EXPECT_EQ((min64 * min64).StoredText(), "850705917302346158658436518579420528");
+    EXPECT_EQ((min64 * B::FromScaled(-1)).StoredText(), "92233720368547758");
 
     // Comparisons across the two representations.
     EXPECT_LT(max, over);
@@ -179,7 +196,9 @@ TEST(CBigInteger, NoHeapOnTheInlinePath) {
     gmpAllocations = 0;
     B acc("123456.78");
     const B step("0.37");
+    const B top("999999999999.99");
     for (int i = 0; i < 1000; ++i) {
+        (void)(top * top / top);
         acc = acc + step;
         acc = acc - B::FromScaled(1);
         acc = acc * B("1.01") / B("1.01");
@@ -304,18 +323,20 @@ TEST(CBigInteger, EqualValuesHashEqually) {
     EXPECT_TRUE(set.contains(B("1.019")));
 }
 
-// Random stored integers: half inline (up to 18 digits), half up to 10^122 (values up to
-// 10^120), some around the 64-bit edge, some with runs of trailing zeros so that
+// Random stored integers: most inline, a third up to 10^122 (values up to 10^120),
+// some around the 64-bit and 128-bit edges, some with runs of trailing zeros so that
 // trimming and empty decimals come up often.
 ref::Dec RandomStored(std::mt19937_64& rng) {
     std::string digits;
     const unsigned kind = rng() % 16;
-    if (kind == 0) {
-        // Around 2^63.
+    if (kind <= 1) {
+        // Around 2^63 or 2^127, the edges of the 64-bit shortcuts and of the inline range.
         const std::int64_t delta = static_cast<std::int64_t>(rng() % 2001) - 1000;
-        digits = ref::Add(ref::Make(false, "9223372036854775807"), ref::Make(delta < 0, std::to_string(delta < 0 ? -delta : delta))).digits;
+        const char* edge = kind == 0 ? "9223372036854775807" : "170141183460469231731687303715884105727";
+        digits = ref::Add(ref::Make(false, edge), ref::Make(delta < 0, std::to_string(delta < 0 ? -delta : delta))).digits;
     } else {
-        const std::size_t n = kind < 8 ? 1 + rng() % 18 : 19 + rng() % 104;
+        // Up to 18 digits, up to 39, or up to 122.
+        const std::size_t n = kind < 8 ? 1 + rng() % 18 : kind < 11 ? 19 + rng() % 21 : 40 + rng() % 83;
         for (std::size_t i = 0; i < n; ++i) digits += static_cast<char>('0' + (i == 0 ? 1 + rng() % 9 : rng() % 10));
         if (rng() % 4 == 0) {
             const std::size_t zeros = rng() % (n + 1);
@@ -346,7 +367,7 @@ TEST(CBigInteger, AgreesWithTheDecimalModel) {
         values.emplace_back(ValueText(r, rng));
         const B& v = values.back();
         ASSERT_EQ(v.StoredText(), r.Text());
-        ASSERT_EQ(v.IsInline(), ref::FitsInt64(r)) << r.Text();
+        ASSERT_EQ(v.IsInline(), ref::FitsInline(r)) << r.Text();
         inlineCount += v.IsInline() ? 1 : 0;
         ASSERT_EQ(v.ToString(false), ref::ToString(r, false)) << r.Text();
         ASSERT_EQ(v.ToString(true), ref::ToString(r, true)) << r.Text();
@@ -355,11 +376,11 @@ TEST(CBigInteger, AgreesWithTheDecimalModel) {
     }
     // Both representations are well covered.
     EXPECT_GT(inlineCount, static_cast<std::size_t>(kValues) / 3);
-    EXPECT_GT(static_cast<std::size_t>(kValues) - inlineCount, static_cast<std::size_t>(kValues) / 3);
+    EXPECT_GT(static_cast<std::size_t>(kValues) - inlineCount, static_cast<std::size_t>(kValues) / 4);
 
     auto check = [](const B& got, const ref::Dec& want, const char* what, const ref::Dec& a, const ref::Dec& b) {
         ASSERT_EQ(got.StoredText(), want.Text()) << a.Text() << ' ' << what << ' ' << b.Text();
-        ASSERT_EQ(got.IsInline(), ref::FitsInt64(want)) << want.Text();
+        ASSERT_EQ(got.IsInline(), ref::FitsInline(want)) << want.Text();
     };
     for (int i = 0; i < kValues; ++i) {
         const std::size_t j = rng() % kValues;

@@ -111,8 +111,10 @@ inline Dec Div(const Dec& a, const Dec& b) {
     return Make(a.negative != b.negative, q == "0" ? q : q + "00");
 }
 
-inline bool FitsInt64(const Dec& a) {
-    return CompareMag(a.digits, a.negative ? "9223372036854775808" : "9223372036854775807") <= 0;
+// The range CBigInteger keeps inline: 128-bit two's complement.
+inline bool FitsInline(const Dec& a) {
+    return CompareMag(a.digits, a.negative ? "170141183460469231731687303715884105728"
+                                           : "170141183460469231731687303715884105727") <= 0;
 }
 
 // Whole part w and two decimals d of the value stored as a.
