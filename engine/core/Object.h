@@ -37,9 +37,8 @@ namespace detail {
 [[nodiscard]] Object* ResolveHandle(std::uint32_t slot, std::uint32_t generation) noexcept;
 } // namespace detail
 
+// T may be incomplete where a Handle<T> is declared (a class holding a handle to itself).
 template <class T> class Handle {
-    static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>);
-
 public:
     Handle() noexcept = default;
     Handle(std::nullptr_t) noexcept {}

@@ -1,0 +1,115 @@
+#include "src/core/AppConfig.h"
+
+#include "engine/platform/AtomicFile.h"
+
+namespace tb {
+namespace {
+
+struct KnownKey {
+    const char* key;
+    nlohmann::json value; // the built-in default; its type is the key's type
+};
+
+// Every setting and its built-in value. Add a line here for a new setting.
+const std::vector<KnownKey>& KnownKeys() {
+    static const std::vector<KnownKey> keys = {
+        {"dynamicParamHost", "https://params.tamblern.example"},
+        {"appCode", "3f6c2a9e-1b7d-4c8a-9e21-5d0b7a4c3e18"},
+        {"appCodeRussian", "8a1d4e7f-2c3b-4f6a-b905-e6c1d2a3b4f5"},
+        {"updateUrl", "https://cdn.tamblern.example/tamblern/hotupdate_online/update_control.txt"},
+        {"gameServerUrl", "https://game.tamblern.example"},
+        {"encodeKey", "Tb7k2Qx9"},
+        {"requestTimeoutSeconds", 8},
+        {"language", ""},
+    };
+    return keys;
+}
+
+const KnownKey* FindKey(std::string_view key) {
+    for (const auto& k : KnownKeys())
+        if (key == k.key) return &k;
+    return nullptr;
+}
+
+bool SameType(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number() && b.is_number()) return true;
+    return a.type() == b.type();
+}
+
+} // namespace
+
+AppConfig& AppConfig::Current() {
+    static AppConfig config;
+    return config;
+}
+
+AppConfig::AppConfig() { Reset(); }
+
+void AppConfig::Reset() {
+    values_ = nlohmann::json::object();
+    for (const auto& k : KnownKeys()) values_[k.key] = k.value;
+}
+
+std::vector<std::string> AppConfig::LoadFile(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = ReadFile(file);
+    } catch (const std::exception& e) {
+        throw ConfigError(std::string("cannot read config file: ") + e.what());
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ConfigError("config file " + file.string() + " is not valid JSON: " + e.what());
+    }
+    return Apply(doc);
+}
+
+std::vector<std::string> AppConfig::Apply(const nlohmann::json& object) {
+    if (!object.is_object()) throw ConfigError("config must be a JSON object");
+    std::vector<std::string> unknown;
+    // Check everything before changing anything.
+    for (auto& [key, value] : object.items()) {
+        const KnownKey* k = FindKey(key);
+        if (k == nullptr) {
+            unknown.push_back(key);
+            continue;
+        }
+        if (!SameType(k->value, value))
+            throw ConfigError("config key \"" + key + "\" must be a " + std::string(k->value.type_name()) +
+                              ", got " + value.type_name());
+    }
+    for (auto& [key, value] : object.items())
+        if (FindKey(key) != nullptr) values_[key] = value;
+    return unknown;
+}
+
+std::string AppConfig::GetString(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string()) throw std::logic_error("no text setting " + std::string(key));
+    return it->get<std::string>();
+}
+
+double AppConfig::GetNumber(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_number()) throw std::logic_error("no number setting " + std::string(key));
+    return it->get<double>();
+}
+
+bool AppConfig::GetBool(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_boolean()) throw std::logic_error("no flag setting " + std::string(key));
+    return it->get<bool>();
+}
+
+bool AppConfig::Has(std::string_view key) const { return values_.contains(key); }
+
+void AppConfig::Set(std::string_view key, nlohmann::json value) {
+    const KnownKey* k = FindKey(key);
+    if (k == nullptr) throw std::logic_error("unknown setting " + std::string(key));
+    if (!SameType(k->value, value)) throw std::logic_error("wrong type for setting " + std::string(key));
+    values_[std::string(key)] = std::move(value);
+}
+
+} // namespace tb
