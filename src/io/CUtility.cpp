@@ -1,6 +1,7 @@
 #include "src/io/CUtility.h"
 
 #include "engine/platform/AtomicFile.h"
+#include "src/io/BootEnv.h"
 #include "src/io/TextCodec.h"
 
 #include <nettle/cbc.h>
@@ -167,6 +168,10 @@ void CUtility::DeletaFolder(const std::string& folderPath) {
     for (const auto& entry : fs::directory_iterator(folderPath))
         if (!entry.is_directory()) fs::remove(entry.path());
     fs::remove(folderPath);  // throws when subfolders remain, as the phone does
+}
+
+std::string CUtility::GetLocalVersion(const std::optional<std::string>& path) {
+    return ::tb::ReadFile((path ? *path : CurrentBootEnv().assetRoot) + "version.txt");
 }
 
 int CUtility::MergeLayer(std::span<const int> a) {

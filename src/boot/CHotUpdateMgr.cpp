@@ -1,0 +1,382 @@
+#include "src/boot/CHotUpdateMgr.h"
+
+#include "engine/core/Node.h"
+#include "engine/log/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Platform.h"
+#include "src/io/BootEnv.h"
+#include "src/boot/HotUpdateFormats.h"
+#include "src/io/CUtility.h"
+#include "src/io/FileOps.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tb {
+namespace {
+
+Handle<CHotUpdateMgr> s_Instance;
+
+WebRequestOptions SmallFetch(const BootEnv& env, std::int64_t cap) {
+    WebRequestOptions o;
+    o.timeoutSeconds = env.requestTimeoutSeconds;
+    o.maxBytes = cap;
+    o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
+    o.lowSpeedSeconds = env.lowSpeedSeconds;
+    return o;
+}
+
+std::optional<std::string> DeclinedVersion() {
+    auto* platform = Platform::TryCurrent();
+    if (!platform || !platform->prefs().HasKey("UpdateTipVersion")) return std::nullopt;
+    return platform->prefs().GetString("UpdateTipVersion");
+}
+
+} // namespace
+
+void CHotUpdateMgr::Declare(TypeBuilder<CHotUpdateMgr>& t) {
+    t.Field("appStoreUrl", &CHotUpdateMgr::appStoreUrl)
+        .Field("serverVersionCode", &CHotUpdateMgr::serverVersionCode)
+        .Field("activeUpdateTag", &CHotUpdateMgr::activeUpdateTag)
+        .Field("maxHotUpdateCount", &CHotUpdateMgr::maxHotUpdateCount)
+        .Field("curHotUpdateCount", &CHotUpdateMgr::curHotUpdateCount)
+        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize);
+}
+
+CHotUpdateMgr* CHotUpdateMgr::Instance() {
+    if (auto* existing = s_Instance.get()) return existing;
+    Node* node = Node::Create("~CHotUpdateMgr");
+    node->DontDestroyOnLoad();
+    auto* mgr = node->AddComponent<CHotUpdateMgr>();
+    s_Instance = mgr;
+    return mgr;
+}
+
+void CHotUpdateMgr::OnDestroy() {
+    if (m_Request) m_Request->Release();
+    m_Request.reset();
+    DiscardHeld();
+}
+
+void CHotUpdateMgr::StartCheckUpdate(Callback callback) { StartRoutine(CheckUpdateRoutine(std::move(callback))); }
+
+Routine CHotUpdateMgr::CheckUpdateRoutine(Callback callback) {
+    const BootEnv& env = CurrentBootEnv();
+    SendAnalytics("init;{\"init_id\":\"15\",\"init_desc\":\"请求热更版本号\"}");
+    m_NeedUpdateFiles.clear();
+    m_NeedExpected.clear();
+    hotUpdateResourceSize = 0;
+
+    std::string local;
+    try {
+        local = CUtility::GetLocalVersion();
+    } catch (const std::exception& e) {
+        // No local version: nothing can be compared, but the flow must still go on.
+        Log::Error(std::string("cannot read the local version: ") + e.what());
+    }
+    serverVersionCode = local;
+
+    m_Request = WebRequest::Get(env.controlFileUrl ? env.controlFileUrl() : std::string(),
+                                SmallFetch(env, env.controlFileMaxBytes));
+    auto request = m_Request;
+    co_await WaitFor(*request);
+    if (!request->error().empty()) {
+        Log::Error("request update_control.txt : " + request->error());
+        SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
+    } else {
+        ResoveServerInfo(std::string(request->text()));
+        SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
+    }
+    request->Release();
+    m_Request.reset();
+
+    Log::Info("本地版本号: " + local);
+    Log::Info("服务器版本: " + serverVersionCode);
+    const VersionDecision d = DecideVersion(local, serverVersionCode, m_IsForcedUpdate, DeclinedVersion());
+    if (d.unreadable) Log::Error("cannot compare versions \"" + local + "\" and \"" + serverVersionCode + "\"");
+    if (d.activeUpdateTag) activeUpdateTag = true;
+    if (callback) callback(d.outcome);
+    co_await NextFrame{};
+}
+
+void CHotUpdateMgr::ResoveServerInfo(const std::string& info) {
+    if (!info.empty()) {
+        try {
+            // This desktop reads the lines of the development environment (0, 2, 4).
+            const auto lines = SplitKeepEmpty(info, '\n');
+            if (lines.size() < 5) throw std::out_of_range("the control file has " + std::to_string(lines.size()) +
+                                                          " lines, 5 are needed");
+            const auto parts = SplitKeepEmpty(lines[0], ',');
+            serverVersionCode = parts[0];
+            if (parts.size() < 2) throw std::out_of_range("the version line has no forced flag");
+            m_IsForcedUpdate = parts[1].find('1') != std::string::npos;
+            std::string res = lines[2];
+            std::erase(res, '\r');
+            m_HotUpdateResUrl = res;
+            m_HotUpdateFilesUrl = res + "/files.txt";
+            appStoreUrl = lines[4];
+        } catch (const std::exception& e) {
+            serverVersionCode = "1.0.0";
+            m_IsForcedUpdate = false;
+            Log::Error(std::string("解析服务器热更信息文件出错 : ") + e.what());
+        }
+    }
+    Log::Error("热更新地址:" + m_HotUpdateResUrl);
+}
+
+void CHotUpdateMgr::StartRequestServerFileInfo(Callback callback, bool isAuto) {
+    const BootEnv& env = CurrentBootEnv();
+    m_AssetBundleRootPath = isAuto ? env.assetRoot : env.stagingRoot;
+    m_hotUpdateFilesCallback = std::move(callback);
+    StartRoutine(FileListRoutine());
+}
+
+Routine CHotUpdateMgr::FileListRoutine() {
+    const BootEnv& env = CurrentBootEnv();
+    std::map<std::string, std::string> local;
+    try {
+        local = LocalMd5Map(ReadFile(JoinRoot(env.assetRoot, "files.txt")));
+    } catch (const std::exception&) {
+        // No local list: every server file is new.
+    }
+    m_ServerFileInfos.reset();
+    m_ServerFilesMd5.clear();
+    m_ListFetched = false;
+    RemoveTemporaries(m_AssetBundleRootPath);
+
+    m_Request = WebRequest::Get(m_HotUpdateFilesUrl, SmallFetch(env, env.fileListMaxBytes));
+    auto request = m_Request;
+    co_await WaitFor(*request);
+    if (!request->error().empty()) {
+        Log::Error(m_HotUpdateFilesUrl + " : " + request->error());
+    } else {
+        const std::string body(request->text());
+        Log::Error(body);
+        std::vector<std::string> kept;
+        for (auto& line : SplitKeepEmpty(body, '\n')) {
+            bool refused = false;
+            const auto entry = ParseFileListLine(line, &refused);
+            if (refused) {
+                // Never written, never listed: a path outside the root or an entry
+                // that cannot be checked after download.
+                Log::Error("refused file list entry: " + line);
+                continue;
+            }
+            if (entry) {
+                const auto it = local.find(entry->path);
+                if ((it == local.end() || it->second != entry->md5) && !m_NeedExpected.contains(entry->path)) {
+                    m_NeedUpdateFiles.push_back(entry->path);
+                    m_NeedExpected[entry->path] = {entry->md5, entry->size};
+                    hotUpdateResourceSize += static_cast<float>(static_cast<double>(entry->size) / 1024 / 1024);
+                }
+            }
+            kept.push_back(std::move(line));
+        }
+        m_ServerFileInfos = std::move(kept);
+        m_ListFetched = true;
+    }
+    request->Release();
+    m_Request.reset();
+    InitHotUpdate();
+}
+
+void CHotUpdateMgr::InitHotUpdate() {
+    if (!m_NeedUpdateFiles.empty()) {
+        SendAnalytics("init;{\"init_id\":\"4\",\"init_desc\":\"开始热更\"}");
+        DoHotUpdate();
+        return;
+    }
+    // Same files under a new version number: record the version, or every later
+    // start would offer the same empty update again.
+    if (m_ListFetched && m_ServerFileInfos && ParseVersion(serverVersionCode)) {
+        std::string local;
+        try {
+            local = CUtility::GetLocalVersion(m_AssetBundleRootPath);
+        } catch (const std::exception&) {
+        }
+        if (local != serverVersionCode && m_AssetBundleRootPath == CurrentBootEnv().assetRoot)
+            (void)WriteListAndVersion();
+    }
+    Report(2);
+}
+
+void CHotUpdateMgr::DoHotUpdate() {
+    DiscardHeld();
+    curHotUpdateCount = 0;
+    maxHotUpdateCount = static_cast<int>(m_NeedUpdateFiles.size());
+    Report(0);
+    StartRoutine(DownloadLoop(0));
+}
+
+void CHotUpdateMgr::ContinueDownloadFiles() {
+    if (m_Downloading) return;
+    StartRoutine(DownloadLoop(curHotUpdateCount));
+}
+
+void CHotUpdateMgr::Report(int code) {
+    if (m_hotUpdateFilesCallback) m_hotUpdateFilesCallback(code);
+}
+
+Routine CHotUpdateMgr::DownloadLoop(int start) {
+    const BootEnv& env = CurrentBootEnv();
+    m_Downloading = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_Downloading};
+
+    const int count = static_cast<int>(m_NeedUpdateFiles.size());
+    if (start >= count) {
+        // Every file arrived but could not be put in place last time.
+        m_Downloading = false;
+        Report(HotUpdateFinish() ? 1 : 3);
+        co_return;
+    }
+    for (int i = start; i < count; ++i) {
+        const std::string path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
+        const Expected expected = m_NeedExpected[path];
+        const fs::path target = JoinRoot(m_AssetBundleRootPath, path);
+        Log::Info(path);
+        std::string error;
+        fs::path temp;
+        try {
+            fs::create_directories(target.parent_path());
+            temp = TemporaryNameFor(target);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (error.empty()) {
+            WebRequestOptions o;
+            o.connectTimeoutSeconds = env.requestTimeoutSeconds;
+            o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
+            o.lowSpeedSeconds = env.lowSpeedSeconds;
+            o.maxBytes = expected.size;
+            o.saveTo = temp;
+            o.computeMd5 = true;
+            m_Request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
+            auto request = m_Request;
+            co_await WaitFor(*request);
+            error = request->error();
+            if (error.empty() && request->bytesReceived() != expected.size)
+                error = path + ": received " + std::to_string(request->bytesReceived()) + " bytes, the list says " +
+                        std::to_string(expected.size);
+            else if (error.empty() && request->md5Hex() != expected.md5)
+                error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
+            request->Release();
+            m_Request.reset();
+        }
+        if (!error.empty()) {
+            std::error_code ec;
+            if (!temp.empty()) fs::remove(temp, ec);
+            Log::Error(error);
+            m_Downloading = false;
+            Report(3);
+            co_return;
+        }
+        // Held under its temporary name until every file has arrived, so the root
+        // never mixes new files with the old list.
+        DropHeld(target);
+        m_Held.push_back({temp, target});
+        curHotUpdateCount += 1;
+        if (curHotUpdateCount == count) {
+            m_Downloading = false;
+            Report(HotUpdateFinish() ? 1 : 3);
+        }
+    }
+}
+
+void CHotUpdateMgr::DropHeld(const fs::path& target) {
+    std::error_code ec;
+    std::erase_if(m_Held, [&](const Held& h) {
+        if (h.target != target) return false;
+        fs::remove(h.temp, ec);
+        return true;
+    });
+}
+
+void CHotUpdateMgr::DiscardHeld() noexcept {
+    std::error_code ec;
+    for (const auto& h : m_Held) fs::remove(h.temp, ec);
+    m_Held.clear();
+}
+
+bool CHotUpdateMgr::HotUpdateFinish() {
+    if (!CommitHeldAndLists()) return false;
+    SendAnalytics("init;{\"init_id\":\"5\",\"init_desc\":\"热更成功\"}");
+    return true;
+}
+
+bool CHotUpdateMgr::WriteListAndVersion() { return CommitHeldAndLists(); }
+
+// Moves every held download into place, then writes the list and the version.
+// Any failure puts back what was there before (old files, old list, old
+// version) and keeps the downloads held, so a retry only repeats this step.
+bool CHotUpdateMgr::CommitHeldAndLists() {
+    std::string list;
+    if (m_ServerFileInfos)
+        for (const auto& line : *m_ServerFileInfos) list += line + "\n";
+    const fs::path listPath = JoinRoot(m_AssetBundleRootPath, "files.txt");
+    const fs::path versionPath = JoinRoot(m_AssetBundleRootPath, "version.txt");
+
+    struct Moved {
+        fs::path temp, target, backup;
+    };
+    std::vector<Moved> moved;
+    std::optional<std::string> oldList;
+    bool listWritten = false;
+    auto rollBack = [&] {
+        if (listWritten) {
+            try {
+                if (oldList) WriteFileAtomic(listPath, *oldList);
+                else fs::remove(listPath);
+            } catch (const std::exception& e) {
+                Log::Error(std::string("cannot restore the file list: ") + e.what());
+            }
+        }
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            ::rename(it->target.c_str(), it->temp.c_str());
+            if (!it->backup.empty()) ::rename(it->backup.c_str(), it->target.c_str());
+        }
+    };
+    try {
+        fs::create_directories(m_AssetBundleRootPath);
+        try {
+            oldList = ReadFile(listPath);
+        } catch (const std::exception&) {
+        }
+        for (const auto& h : m_Held) {
+            Moved m{h.temp, h.target, {}};
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(h.target, ec))) {
+                m.backup = TemporaryNameFor(h.target);
+                if (::rename(h.target.c_str(), m.backup.c_str()) != 0)
+                    throw std::system_error(errno, std::generic_category(), "cannot replace " + h.target.string());
+            }
+            if (::rename(h.temp.c_str(), h.target.c_str()) != 0) {
+                const int err = errno;
+                if (!m.backup.empty()) ::rename(m.backup.c_str(), h.target.c_str());
+                throw std::system_error(err, std::generic_category(), "cannot replace " + h.target.string());
+            }
+            moved.push_back(std::move(m));
+        }
+        // The list first, the version last: a version on disk vouches for its list.
+        listWritten = true;
+        WriteFileAtomic(listPath, list);
+        WriteFileAtomic(versionPath, serverVersionCode);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot put the downloaded files in place: ") + e.what());
+        rollBack();
+        return false;
+    }
+    std::error_code ec;
+    for (const auto& m : moved)
+        if (!m.backup.empty()) fs::remove(m.backup, ec);
+    m_Held.clear();
+    return true;
+}
+
+} // namespace tb

@@ -1,0 +1,89 @@
+#pragma once
+// Keeps the asset root in step with the hot-update server: fetches the control
+// file, compares versions, compares file lists by MD5, downloads changed files one
+// at a time (each checked against its listed MD5 and size before it replaces
+// anything), and writes the new list and version only after every file arrived.
+#include "engine/core/Component.h"
+#include "engine/web/WebRequest.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tb {
+
+class CHotUpdateMgr : public Declared<CHotUpdateMgr> {
+public:
+    static constexpr const char* TypeName = "CHotUpdateMgr";
+    static void Declare(TypeBuilder<CHotUpdateMgr>& t);
+
+    using Callback = std::function<void(int)>;
+
+    // Created on first use on its own node "~CHotUpdateMgr", which survives scene loads.
+    [[nodiscard]] static CHotUpdateMgr* Instance();
+
+    // Version check; the callback gets -1, 1, 2 or 3.
+    void StartCheckUpdate(Callback callback);
+    // File-list comparison and download into the asset root (isAuto) or the
+    // staging folder; the callback gets 0 (begins), 1 (done), 2 (nothing), 3 (failed).
+    void StartRequestServerFileInfo(Callback callback, bool isAuto);
+    void DoHotUpdate();
+    // Retry from the file that failed.
+    void ContinueDownloadFiles();
+    // Parses the control file text into the fields below.
+    void ResoveServerInfo(const std::string& info);
+
+    std::string appStoreUrl;
+    std::string serverVersionCode;
+    bool activeUpdateTag = false;
+    int maxHotUpdateCount = 0;
+    int curHotUpdateCount = 0;
+    float hotUpdateResourceSize = 0;
+
+    [[nodiscard]] const std::string& hotUpdateResUrl() const noexcept { return m_HotUpdateResUrl; }
+    [[nodiscard]] const std::string& hotUpdateFilesUrl() const noexcept { return m_HotUpdateFilesUrl; }
+    [[nodiscard]] bool isForcedUpdate() const noexcept { return m_IsForcedUpdate; }
+    [[nodiscard]] const std::vector<std::string>& needUpdateFiles() const noexcept { return m_NeedUpdateFiles; }
+    [[nodiscard]] bool isDownloading() const noexcept { return m_Downloading; }
+
+    void OnDestroy() override;
+
+private:
+    struct Expected {
+        std::string md5;
+        std::int64_t size = 0;
+    };
+    Routine CheckUpdateRoutine(Callback callback);
+    Routine FileListRoutine();
+    Routine DownloadLoop(int start);
+    void InitHotUpdate();
+    bool HotUpdateFinish();
+    bool WriteListAndVersion();
+    bool CommitHeldAndLists();
+    void DropHeld(const std::filesystem::path& target);
+    void DiscardHeld() noexcept;
+    void Report(int code);
+
+    std::string m_HotUpdateFilesUrl;
+    std::vector<std::string> m_NeedUpdateFiles;
+    std::map<std::string, Expected> m_NeedExpected;
+    std::optional<std::vector<std::string>> m_ServerFileInfos;
+    std::map<std::string, std::string> m_ServerFilesMd5;
+    bool m_IsForcedUpdate = false;
+    std::string m_HotUpdateResUrl;
+    std::string m_AssetBundleRootPath;
+    Callback m_hotUpdateFilesCallback;
+    bool m_Downloading = false;
+    bool m_ListFetched = false;
+    struct Held {
+        std::filesystem::path temp, target;
+    };
+    std::vector<Held> m_Held;  // verified downloads waiting to be moved into place
+    std::shared_ptr<WebRequest> m_Request;  // the one in flight, released on destroy
+};
+
+} // namespace tb

@@ -1,0 +1,104 @@
+#include "src/boot/HotUpdateFormats.h"
+
+#include "src/io/FileOps.h"
+
+#include <charconv>
+
+namespace tb {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const auto ws = " \t\r\n";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+template <class T> std::optional<T> Number(std::string_view s) {
+    s = Trim(s);
+    T v{};
+    if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+bool IsMd5Hex(std::string_view s) {
+    if (s.size() != 32) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<Version> ParseVersion(std::string_view text) {
+    const auto parts = SplitKeepEmpty(Trim(text), '.');
+    if (parts.size() != 3) return std::nullopt;
+    Version v{};
+    for (int i = 0; i < 3; ++i) {
+        auto n = Number<int>(parts[i]);
+        if (!n) return std::nullopt;
+        v[i] = *n;
+    }
+    return v;
+}
+
+std::vector<std::string> SplitKeepEmpty(std::string_view text, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = text.find(sep, start);
+        out.emplace_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        if (end == std::string_view::npos) return out;
+        start = end + 1;
+    }
+}
+
+std::optional<FileListEntry> ParseFileListLine(std::string_view line, bool* refused) {
+    if (refused) *refused = false;
+    if (line.find('|') == std::string_view::npos) return std::nullopt;
+    const auto parts = SplitKeepEmpty(line, '|');
+    FileListEntry e;
+    e.path = parts[0];
+    e.md5 = parts.size() > 1 ? std::string(Trim(parts[1])) : std::string();
+    const auto size = parts.size() > 2 ? Number<std::int64_t>(parts[2]) : std::nullopt;
+    if (!IsSafeRelativePath(e.path) || !IsMd5Hex(e.md5) || !size) {
+        if (refused) *refused = true;
+        return std::nullopt;
+    }
+    e.size = *size;
+    return e;
+}
+
+std::map<std::string, std::string> LocalMd5Map(std::string_view listText) {
+    std::map<std::string, std::string> out;
+    for (const auto& line : SplitKeepEmpty(listText, '\n')) {
+        if (line.find('|') == std::string::npos) continue;
+        const auto parts = SplitKeepEmpty(line, '|');
+        out[parts[0]] = parts.size() > 1 ? parts[1] : std::string();
+    }
+    return out;
+}
+
+VersionDecision DecideVersion(std::string_view local, std::string_view server, bool forced,
+                              const std::optional<std::string>& declinedVersion) {
+    VersionDecision d;
+    if (local == server) return d;
+    const auto l = ParseVersion(local);
+    const auto s = ParseVersion(server);
+    if (!l || !s) {
+        d.unreadable = true;
+        return d;
+    }
+    if ((*l)[0] < (*s)[0]) {
+        if (forced) d.outcome = 3;
+        else if (!declinedVersion || *declinedVersion != server) d.outcome = 2;
+    } else if ((*l)[0] == (*s)[0]) {
+        if ((*l)[1] < (*s)[1]) d.outcome = 1;
+        else if ((*l)[1] == (*s)[1] && (*l)[2] < (*s)[2]) d.activeUpdateTag = true;
+    }
+    return d;
+}
+
+} // namespace tb

@@ -1,0 +1,39 @@
+#pragma once
+// What the start-up flow reads from the application's settings: the storage
+// folders, the service addresses and the limits that keep a broken or hostile
+// server from hanging the start or filling the disk. Tests set it directly.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tb {
+
+struct BootEnv {
+    std::string assetRoot;       // the asset root, ends in "/"
+    std::string stagingRoot;     // the staged-update folder, ends in "/"
+    std::string appContentPath;  // packaged files: a folder or a file:// address, ends in "/"
+    std::function<std::string()> controlFileUrl;  // with its cache-busting query
+    std::function<std::string()> dynamicParamUrl;
+    std::string appVersion = "1.0.0";  // the application's own version string
+
+    double requestTimeoutSeconds = 8;     // control file, file lists, parameters
+    double dynamicParamTimeoutSeconds = 8;
+    long lowSpeedBytesPerSecond = 1;      // a fetch slower than this ...
+    long lowSpeedSeconds = 30;            // ... for this long is given up
+    std::int64_t controlFileMaxBytes = 64 * 1024;
+    std::int64_t fileListMaxBytes = 16 * 1024 * 1024;
+    std::int64_t dynamicParamMaxBytes = 64 * 1024;
+    std::int64_t downloadMaxBytes = 512LL * 1024 * 1024;  // queued downloads have no listed size
+
+    std::function<void(const std::string&)> analytics;  // one event text
+};
+
+// The environment in force; built from the application's constants on first use.
+[[nodiscard]] BootEnv& CurrentBootEnv();
+// Replaces it (tests, the runtime after reading its settings).
+void SetBootEnv(BootEnv env);
+
+// Sends one analytics event text through the environment's sink.
+void SendAnalytics(const std::string& text);
+
+} // namespace tb

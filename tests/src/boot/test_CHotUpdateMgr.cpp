@@ -1,0 +1,261 @@
+#include "src/boot/CHotUpdateMgr.h"
+#include "src/boot/RootCheck.h"
+#include "tests/src/boot/BootFixture.h"
+
+#include <climits>
+
+namespace {
+
+using namespace tb;
+using namespace tb::test;
+
+const std::string kFaultMd5 = CUtility::Md5(std::string(1000, 'f'));
+
+class HotUpdateTest : public BootFixture {
+protected:
+    void RegisterHandlers(httplib::Server& s) override {
+        s.Get("/hot/fault/f404", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        s.Get("/hot/fault/f500", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        s.Get("/hot/fault/short", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;
+                                         std::string part(100, 'f');
+                                         sink.write(part.data(), part.size());
+                                         return true;
+                                     });
+        });
+        s.Get("/hot/fault/wrongmd5", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1000, 'g'), "application/octet-stream");
+        });
+        s.Get("/hot/fault/oversize", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1000, 'f') + "tail", "application/octet-stream");
+        });
+        s.Get("/hot/fault/stall", [this](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 1000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.set_content(std::string(1000, 'f'), "application/octet-stream");
+        });
+    }
+    void TearDown() override {
+        released = true;
+        BootFixture::TearDown();
+    }
+
+    // Publishes `files` at `version` on the server, with its control file.
+    std::string Publish(const Files& files, const std::string& version, const std::string& forced = "0") {
+        const std::string list = WriteContent(base / "www" / "hot", files, "");
+        Serve("update_control.txt", ControlFile(version, forced, hotUrl()));
+        return list;
+    }
+    int Check() {
+        int outcome = INT_MIN;
+        CHotUpdateMgr::Instance()->StartCheckUpdate([&](int c) { outcome = c; });
+        EXPECT_TRUE(StepUntil([&] { return outcome != INT_MIN; }));
+        return outcome;
+    }
+    std::vector<int> Download(bool isAuto = true) {
+        codes.clear();
+        CHotUpdateMgr::Instance()->StartRequestServerFileInfo([this](int c) { codes.push_back(c); }, isAuto);
+        EXPECT_TRUE(StepUntil([&] { return !codes.empty() && codes.back() != 0; }));
+        return codes;
+    }
+    std::vector<int> Retry() {
+        const auto before = codes.size();
+        CHotUpdateMgr::Instance()->ContinueDownloadFiles();
+        EXPECT_TRUE(StepUntil([&] { return codes.size() > before; }));
+        return codes;
+    }
+    std::string Read(const std::string& path) { return ReadFile(root() + path); }
+
+    std::atomic<bool> released{false};
+    std::vector<int> codes;
+};
+
+const Files kOld = {{"lua/main.lua", "print('v1')"}, {"ui/main.bundle", "old ui"}, {"keep.bin", "kept"}};
+
+TEST_F(HotUpdateTest, VersionCheckOutcomes) {
+    WriteContent(root(), kOld, "1.2.3");
+    struct Case { std::string control; int outcome; const char* event; std::string server = ""; };
+    const std::string res = hotUrl();
+    const Case cases[] = {
+        {ControlFile("1.2.3", "0", res), -1, "17"},
+        {ControlFile("1.3.0", "0", res), 1, "17"},
+        {ControlFile("2.0.0", "0", res), 2, "17"},
+        {ControlFile("2.0.0", "1", res), 3, "17"},
+        {ControlFile("2.0.0", "01", res, "s", "\r\n"), 3, "17"},
+        {ControlFile("1.1.9", "0", res), -1, "17"},
+        {"1.3.0\n", -1, "17", "1.0.0"},      // malformed: server version becomes 1.0.0
+        {"", -1, "17", "1.2.3"},              // empty: nothing taken
+        {std::string(100 * 1024, 'x'), -1, "16", "1.2.3"},  // over the control file cap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control.substr(0, 40));
+        events.clear();
+        Serve("update_control.txt", c.control);
+        EXPECT_EQ(Check(), c.outcome);
+        EXPECT_TRUE(HasEventWithId("15"));
+        EXPECT_TRUE(HasEventWithId(c.event));
+        if (!c.server.empty()) EXPECT_EQ(CHotUpdateMgr::Instance()->serverVersionCode, c.server);
+    }
+    EXPECT_TRUE(Logged(LogLevel::Error, "解析服务器热更信息文件出错 : "));
+
+    // CR LF: the resource address has no CR, the forced flag still reads.
+    Serve("update_control.txt", ControlFile("1.4.0", "1", res, "store", "\r\n"));
+    EXPECT_EQ(Check(), 1);
+    EXPECT_EQ(CHotUpdateMgr::Instance()->hotUpdateResUrl(), res);
+    EXPECT_TRUE(CHotUpdateMgr::Instance()->isForcedUpdate());
+    EXPECT_EQ(CHotUpdateMgr::Instance()->serverVersionCode, "1.4.0");
+
+    // A higher patch only raises the tag.
+    Serve("update_control.txt", ControlFile("1.2.7", "0", res));
+    EXPECT_FALSE(CHotUpdateMgr::Instance()->activeUpdateTag);
+    EXPECT_EQ(Check(), -1);
+    EXPECT_TRUE(CHotUpdateMgr::Instance()->activeUpdateTag);
+}
+
+TEST_F(HotUpdateTest, DeclinedStoreUpdateIsRemembered) {
+    WriteContent(root(), kOld, "1.2.3");
+    Serve("update_control.txt", ControlFile("2.0.0", "0", hotUrl()));
+    EXPECT_EQ(Check(), 2);
+    platform->prefs().SetString("UpdateTipVersion", "2.0.0");
+    EXPECT_EQ(Check(), -1);
+    Serve("update_control.txt", ControlFile("2.0.0", "1", hotUrl()));
+    EXPECT_EQ(Check(), 3);
+}
+
+TEST_F(HotUpdateTest, ServerDownOrNoLocalVersionStillEnds) {
+    WriteContent(root(), kOld, "1.2.3");
+    server.Stop();
+    EXPECT_EQ(Check(), -1);
+    EXPECT_TRUE(HasEventWithId("16"));
+    EXPECT_TRUE(Logged(LogLevel::Error, "request update_control.txt : "));
+    fs::remove(root() + "version.txt");
+    EXPECT_EQ(Check(), -1);
+}
+
+TEST_F(HotUpdateTest, DownloadsChangedFilesThenWritesListAndVersion) {
+    WriteContent(root(), kOld, "1.2.3");
+    Files next = {{"lua/main.lua", "print('v1')"}, {"ui/main.bundle", std::string(1048576, 'u')},
+                  {"new/deep/file.txt", "fresh"}};
+    Publish(next, "1.3.0");
+    ASSERT_EQ(Check(), 1);
+    server.clearRequests();
+    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
+    auto* mgr = CHotUpdateMgr::Instance();
+    EXPECT_EQ(mgr->needUpdateFiles(), (std::vector<std::string>{"new/deep/file.txt", "ui/main.bundle"}));
+    EXPECT_EQ(mgr->maxHotUpdateCount, 2);
+    EXPECT_EQ(mgr->curHotUpdateCount, 2);
+    EXPECT_NEAR(mgr->hotUpdateResourceSize, 1.0f + 5.0f / 1048576, 1e-6);
+    EXPECT_TRUE(HasEventWithId("4"));
+    EXPECT_TRUE(HasEventWithId("5"));
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_EQ(check.listedFiles, 3u);
+    EXPECT_EQ(Read("keep.bin"), "kept") << "files the server does not list stay";
+    // An unchanged file is not fetched.
+    for (const auto& r : server.requests()) EXPECT_EQ(r.find("main.lua"), std::string::npos) << r;
+}
+
+TEST_F(HotUpdateTest, SecondFileFailsThenRetryGoesOnFromIt) {
+    WriteContent(root(), kOld, "1.2.3");
+    Files next = {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}};
+    Publish(next, "1.3.0");
+    fs::remove(base / "www" / "hot" / "b.txt");
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(CHotUpdateMgr::Instance()->curHotUpdateCount, 1);
+    // Nothing has replaced the old root yet.
+    EXPECT_FALSE(fs::exists(root() + "a.txt"));
+    EXPECT_EQ(Read("version.txt"), "1.2.3");
+
+    Serve("hot/b.txt", "B");
+    server.clearRequests();
+    EXPECT_EQ(Retry(), (std::vector<int>{0, 3, 1}));
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"/hot/b.txt", "/hot/c.txt"}));
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
+TEST_F(HotUpdateTest, EveryFaultLeavesTheOldRootIntact) {
+    const std::string good = "new content";
+    struct Case { const char* name; std::int64_t listedSize; };
+    const Case cases[] = {{"f404", 1000}, {"f500", 1000}, {"short", 1000}, {"wrongmd5", 1000},
+                          {"oversize", 1000}, {"stall", 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root());
+        const Files old = {{"a.txt", "old a"}, {std::string("fault/") + c.name, "old fault"}};
+        WriteContent(root(), old, "1.2.3");
+        // a.txt arrives fine first, then the faulty file.
+        Serve("hot/a.txt", good);
+        const std::string list = "a.txt|" + CUtility::Md5(good) + "|" + std::to_string(good.size()) + "\n" +
+                                 "fault/" + c.name + "|" + kFaultMd5 + "|" + std::to_string(c.listedSize) + "\n";
+        Serve("hot/files.txt", list);
+        Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
+        ASSERT_EQ(Check(), 1);
+        EXPECT_EQ(Download(), (std::vector<int>{0, 3}));
+        // The run gives up: held downloads are dropped with the manager.
+        Node::DestroyImmediate(CHotUpdateMgr::Instance()->node());
+        const auto check = CheckAssetRoot(root(), "1.2.3");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+        EXPECT_EQ(Read("a.txt"), "old a");
+        EXPECT_EQ(Read(std::string("fault/") + c.name), "old fault");
+    }
+}
+
+TEST_F(HotUpdateTest, TraversalEntriesAreRefusedAndNeverWritten) {
+    WriteContent(root(), kOld, "1.2.3");
+    Serve("evil.txt", "outside");
+    Serve("hot/ok.txt", "fine");
+    const std::string md5 = CUtility::Md5("outside");
+    std::string list = "ok.txt|" + CUtility::Md5("fine") + "|4\n";
+    for (const char* p : {"../evil.txt", "../../evil.txt", "/tmp/evil.txt", "a\\..\\evil.txt", "C:evil.txt",
+                          "sub/../../evil.txt"})
+        list += std::string(p) + "|" + md5 + "|7\n";
+    Serve("hot/files.txt", list);
+    Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(CHotUpdateMgr::Instance()->needUpdateFiles(), (std::vector<std::string>{"ok.txt"}));
+    EXPECT_TRUE(Logged(LogLevel::Error, "refused file list entry: ../evil.txt"));
+    EXPECT_FALSE(fs::exists(base / "persistent" / "evil.txt"));
+    EXPECT_FALSE(fs::exists(base / "evil.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/evil.txt") && ReadFile("/tmp/evil.txt") == "outside");
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_EQ(Read("files.txt").find("evil"), std::string::npos);
+}
+
+TEST_F(HotUpdateTest, StagingTargetLeavesTheRootAlone) {
+    WriteContent(root(), kOld, "1.2.3");
+    Files next = kOld;
+    next["ui/main.bundle"] = "patched ui";
+    Publish(next, "1.2.4");
+    ASSERT_EQ(Check(), -1);
+    EXPECT_EQ(Download(false), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ReadFile(staging() + "ui/main.bundle"), "patched ui");
+    EXPECT_EQ(ReadFile(staging() + "version.txt"), "1.2.4");
+    EXPECT_FALSE(fs::exists(staging() + "lua/main.lua")) << "only changed files are staged";
+    EXPECT_EQ(Read("ui/main.bundle"), "old ui");
+    EXPECT_TRUE(CheckAssetRoot(root(), "1.2.3").ok());
+}
+
+TEST_F(HotUpdateTest, NothingToDownloadOrNoListIsCodeTwo) {
+    WriteContent(root(), kOld, "1.2.3");
+    Publish(kOld, "1.3.0");
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{2}));
+    // The same files under a new number: the number is recorded, so the next
+    // start does not offer the same empty update again.
+    EXPECT_EQ(Read("version.txt"), "1.3.0");
+    EXPECT_EQ(Check(), -1);
+
+    fs::remove(base / "www" / "hot" / "files.txt");
+    Serve("update_control.txt", ControlFile("1.4.0", "0", hotUrl()));
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{2}));
+    EXPECT_EQ(Read("version.txt"), "1.3.0");
+    EXPECT_TRUE(CheckAssetRoot(root(), "1.3.0").ok());
+}
+
+} // namespace
