@@ -95,7 +95,9 @@ TEST_F(HotUpdateTest, VersionCheckOutcomes) {
         EXPECT_EQ(Check(), c.outcome);
         EXPECT_TRUE(HasEventWithId("15"));
         EXPECT_TRUE(HasEventWithId(c.event));
-        if (!c.server.empty()) EXPECT_EQ(CHotUpdateMgr::Instance()->serverVersionCode, c.server);
+        if (!c.server.empty()) {
+            EXPECT_EQ(CHotUpdateMgr::Instance()->serverVersionCode, c.server);
+        }
     }
     EXPECT_TRUE(Logged(LogLevel::Error, "解析服务器热更信息文件出错 : "));
 
