@@ -1,0 +1,266 @@
+#pragma once
+// Native functions seen from Lua: argument conversion from a C++ signature,
+// `out` parameters as extra results, overload choice by count and types, and
+// the guard that turns C++ exceptions into Lua errors once no C++ frame with
+// a destructor is left to skip.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "src/lua/Stack.h"
+
+namespace tb::lua {
+
+// ---- signatures -----------------------------------------------------------
+
+template <class F>
+struct Sig : Sig<decltype(&F::operator())> { // captureless lambdas and functors
+    static constexpr bool kMember = false;
+};
+template <class R, class... A>
+struct Sig<R (*)(A...)> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+    using Class = void;
+    static constexpr bool kMember = false;
+};
+template <class R, class... A>
+struct Sig<R (*)(A...) noexcept> : Sig<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct Sig<R (C::*)(A...)> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+    using Class = C;
+    static constexpr bool kMember = true;
+};
+template <class R, class C, class... A>
+struct Sig<R (C::*)(A...) const> : Sig<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct Sig<R (C::*)(A...) noexcept> : Sig<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...)> {};
+
+// ---- parameters -----------------------------------------------------------
+
+template <class P>
+struct Param {
+    using Raw = std::remove_cvref_t<P>;
+    // `const T*` parameters check like `T*`.
+    using B = std::conditional_t<std::is_pointer_v<Raw> && !std::is_same_v<Raw, const char*>,
+                                 std::remove_const_t<std::remove_pointer_t<Raw>>*, Raw>;
+    static constexpr bool kState = std::is_same_v<Raw, lua_State*>;
+    static constexpr bool kOut = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+                                 (std::is_arithmetic_v<Raw> || std::is_enum_v<Raw> ||
+                                  std::is_same_v<Raw, std::string> || IsOutValue<Raw>::value);
+    static constexpr int kConsumes = (kState || kOut) ? 0 : 1;
+
+    static auto Get(lua_State* L, int i) {
+        if constexpr (kState)
+            return L;
+        else if constexpr (kOut)
+            return Raw{};
+        else
+            return Stack<B>::Check(L, i);
+    }
+    using Storage = decltype(Get(nullptr, 0));
+
+    [[nodiscard]] static bool Is(lua_State* L, int i) noexcept {
+        if constexpr (kState || kOut)
+            return true;
+        else
+            return Stack<B>::Is(L, i);
+    }
+    static decltype(auto) Deref(Storage& s) {
+        if constexpr (std::is_pointer_v<Storage> && !std::is_pointer_v<Raw> && !kState)
+            return (*s);
+        else if constexpr (std::is_lvalue_reference_v<P>)
+            return (s);
+        else
+            return static_cast<Storage&&>(s);
+    }
+    static int PushOut(lua_State* L, Storage& s) {
+        if constexpr (kOut)
+            return Stack<Raw>::Push(L, s);
+        else
+            return 0;
+    }
+};
+
+template <class Tuple>
+struct Params;
+template <class... A>
+struct Params<std::tuple<A...>> {
+    static constexpr std::size_t kSize = sizeof...(A);
+    static constexpr std::array<int, sizeof...(A)> kConsumes{Param<A>::kConsumes...};
+    static constexpr int kCount = (0 + ... + Param<A>::kConsumes);
+    // Lua stack offset of parameter k from the first argument.
+    static constexpr int Offset(std::size_t k) {
+        int o = 0;
+        for (std::size_t j = 0; j < k; ++j) o += kConsumes[j];
+        return o;
+    }
+};
+
+// ---- results --------------------------------------------------------------
+
+// Pushes what `fn()` returns. A class returned by reference is pushed as a
+// reference to the object, unless it is a bound value type (then a copy).
+template <class R, class Fn>
+int CallAndPush(lua_State* L, Fn&& fn) {
+    using T = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<R>) {
+        fn();
+        return 0;
+    } else if constexpr (std::is_lvalue_reference_v<R> && ObjectType<T>) {
+        auto& r = fn();
+        if constexpr (std::is_copy_constructible_v<T>) {
+            if (TypeOf<T>().isValue) {
+                PushValue<T>(L, r);
+                return 1;
+            }
+        }
+        PushObject<T>(L, const_cast<T*>(&r));
+        return 1;
+    } else if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, const char*>) {
+        PushObject(L, fn());
+        return 1;
+    } else {
+        return Stack<T>::Push(L, fn());
+    }
+}
+
+// ---- invocation -----------------------------------------------------------
+
+// Calls F with arguments from the stack starting at Base. A member function's
+// object (of class Self) sits at Base, its parameters follow.
+template <auto F, class Self, int Base>
+int Invoke(lua_State* L) {
+    using S = Sig<decltype(F)>;
+    using P = Params<typename S::Args>;
+    constexpr int first = Base + (S::kMember ? 1 : 0);
+    return [L]<std::size_t... I>(std::index_sequence<I...>) {
+        using Args = typename S::Args;
+        std::tuple<typename Param<std::tuple_element_t<I, Args>>::Storage...> st{
+            Param<std::tuple_element_t<I, Args>>::Get(L, first + P::Offset(I))...};
+        int n = 0;
+        if constexpr (S::kMember) {
+            using C = std::conditional_t<std::is_void_v<Self>, typename S::Class, Self>;
+            C* self = Stack<C>::Check(L, Base);
+            n = CallAndPush<typename S::Ret>(
+                L, [&]() -> decltype(auto) { return (self->*F)(Param<std::tuple_element_t<I, Args>>::Deref(std::get<I>(st))...); });
+        } else {
+            n = CallAndPush<typename S::Ret>(
+                L, [&]() -> decltype(auto) { return F(Param<std::tuple_element_t<I, Args>>::Deref(std::get<I>(st))...); });
+        }
+        return (n + ... + Param<std::tuple_element_t<I, Args>>::PushOut(L, std::get<I>(st)));
+    }(std::make_index_sequence<P::kSize>{});
+}
+
+// Does the stack (n values) fit F's signature, for overload choice?
+template <auto F, class Self, int Base>
+bool Matches(lua_State* L, int n) noexcept {
+    using S = Sig<decltype(F)>;
+    using P = Params<typename S::Args>;
+    constexpr int first = Base + (S::kMember ? 1 : 0);
+    if (n > first - 1 + P::kCount) return false;
+    return [L]<std::size_t... I>(std::index_sequence<I...>) {
+        using Args = typename S::Args;
+        return (true && ... && Param<std::tuple_element_t<I, Args>>::Is(L, first + P::Offset(I)));
+    }(std::make_index_sequence<P::kSize>{});
+}
+
+// "no overload of 'f' matches (number, string)": the kinds of the arguments from Base on.
+[[nodiscard]] std::string DescribeArgs(lua_State* L, int base);
+
+class NoOverload : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class Self, int Base, auto... Fs>
+int InvokeOverloads(lua_State* L) {
+    int n = lua_gettop(L);
+    int result = -1;
+    (void)((Matches<Fs, Self, Base>(L, n) && ((result = Invoke<Fs, Self, Base>(L)), true)) || ...);
+    if (result < 0) throw NoOverload(DescribeArgs(L, Base));
+    return result;
+}
+
+template <auto F, auto...>
+constexpr auto kFirstOf = F;
+
+template <class Self, int Base, auto... Fs>
+constexpr lua_CFunction Invoker() {
+    if constexpr (sizeof...(Fs) == 1)
+        return &Invoke<kFirstOf<Fs...>, Self, Base>;
+    else
+        return &InvokeOverloads<Self, Base, Fs...>;
+}
+template <class Self, int Base, auto... Fs>
+constexpr lua_CFunction kInvoker = Invoker<Self, Base, Fs...>();
+
+// Setters get (object, key, value); the key goes before the call.
+template <int (*Impl)(lua_State*)>
+int DropKey(lua_State* L) {
+    lua_remove(L, 2);
+    return Impl(L);
+}
+// Static setters get (class, key, value).
+template <int (*Impl)(lua_State*)>
+int DropClassAndKey(lua_State* L) {
+    lua_remove(L, 1);
+    lua_remove(L, 1);
+    return Impl(L);
+}
+
+// ---- the exception boundary -----------------------------------------------
+
+enum class ErrorKind { None, Raise, Arg };
+
+// Pushes the message of a caught exception and says how to raise it.
+ErrorKind PushException(lua_State* L, std::exception_ptr e, int& arg) noexcept;
+int RaiseArgError(lua_State* L, int arg);
+
+// Runs Impl; a C++ exception becomes a Lua error raised only after the catch
+// block and every C++ frame of the call have ended.
+template <int (*Impl)(lua_State*)>
+int Guarded(lua_State* L) {
+    int result = 0;
+    int arg = 0;
+    ErrorKind kind = ErrorKind::None;
+    try {
+        result = Impl(L);
+    } catch (...) {
+        kind = PushException(L, std::current_exception(), arg);
+    }
+    if (kind == ErrorKind::Arg) return RaiseArgError(L, arg);
+    if (kind == ErrorKind::Raise) return lua_error(L);
+    return result;
+}
+
+// Constructors are called through the class table (argument 1), so argument
+// errors are reported one lower and under the class name (upvalue 1).
+int RaiseConstructorArgError(lua_State* L, int arg);
+template <int (*Impl)(lua_State*)>
+int GuardedConstructor(lua_State* L) {
+    int result = 0;
+    int arg = 0;
+    ErrorKind kind = ErrorKind::None;
+    try {
+        result = Impl(L);
+    } catch (...) {
+        kind = PushException(L, std::current_exception(), arg);
+    }
+    if (kind == ErrorKind::Arg) return RaiseConstructorArgError(L, arg);
+    if (kind == ErrorKind::Raise) return lua_error(L);
+    return result;
+}
+
+template <class Self, int Base, auto... Fs>
+constexpr lua_CFunction kThunk = &Guarded<kInvoker<Self, Base, Fs...>>;
+
+} // namespace tb::lua

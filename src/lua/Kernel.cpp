@@ -1,0 +1,843 @@
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
+#include "src/lua/Bind.h"
+
+namespace tb::lua {
+
+namespace {
+const char kCacheKey = 0;
+const char kTracebackKey = 0;
+const char kTypeKey = 0;
+const char kClassTable = 0;
+const char kLinked = 0;
+
+std::mutex& TypesMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::type_index, TypeInfo*>& TypesByCpp() {
+    static std::unordered_map<std::type_index, TypeInfo*> map;
+    return map;
+}
+
+// Pushes the metatable of `type` in L; false (nothing pushed) when unbound.
+bool PushMetatable(lua_State* L, const TypeInfo* type) noexcept {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, type) == LUA_TTABLE) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+int Traceback(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+            lua_replace(L, 1);
+        else
+            lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1)), lua_replace(L, 1);
+    }
+    lua_settop(L, 1);
+    luaL_traceback(L, L, nullptr, 1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
+    return 1;
+}
+
+int GetTable(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// __index of instances: methods, then property getters, then dynamic members.
+// Upvalues: methods, getters, type record.
+int Index(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) {
+        lua_CFunction getter = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        return getter(L); // stack: object, key
+    }
+    lua_pop(L, 1);
+    for (auto* t = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3))); t; t = t->parent) {
+        if (t->dynamicIndex) {
+            int n = t->dynamicIndex(L);
+            if (n >= 0) return n;
+            lua_settop(L, 2);
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// __newindex of instances. Upvalues: setters, getters, type record.
+int NewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) {
+        lua_CFunction setter = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        return setter(L); // stack: object, key, value
+    }
+    lua_pop(L, 1);
+    auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+    for (auto* t = type; t; t = t->parent) {
+        if (t->dynamicNewIndex) {
+            int n = t->dynamicNewIndex(L);
+            if (n >= 0) return 0;
+            lua_settop(L, 3);
+        }
+    }
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
+        return luaL_error(L, "field '%s' of %s is read-only", key, type->name.c_str());
+    return luaL_error(L, "%s has no field '%s'", type->name.c_str(), key);
+}
+
+// __index of class tables: static properties. Upvalue: static getters.
+int StaticIndex(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) {
+        lua_CFunction getter = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        return getter(L);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// __newindex of class tables. Upvalues: static setters, static getters, name.
+// Unknown keys are stored, so scripts may extend a class table.
+int StaticNewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) {
+        lua_CFunction setter = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        return setter(L);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {
+        const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
+        return luaL_error(L, "field '%s' of %s is read-only", key, lua_tostring(L, lua_upvalueindex(3)));
+    }
+    lua_pop(L, 1);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int Gc(lua_State* L) {
+    if (Proxy* p = ToProxy(L, 1)) CloseProxy(*p);
+    return 0;
+}
+
+int ToString(lua_State* L) {
+    Proxy* p = ToProxy(L, 1);
+    if (!p) return luaL_tolstring(L, 1, nullptr), 1;
+    void* obj = Resolve(*p);
+    if (obj)
+        lua_pushfstring(L, "%s: %p", p->type->name.c_str(), obj);
+    else
+        lua_pushfstring(L, "%s: null", p->type->name.c_str());
+    return 1;
+}
+
+int Eq(lua_State* L) {
+    Proxy* a = ToProxy(L, 1);
+    Proxy* b = ToProxy(L, 2);
+    lua_pushboolean(L, a && b && a->key == b->key && Resolve(*a) == Resolve(*b));
+    return 1;
+}
+
+int IsNullFn(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    Proxy* p = ToProxy(L, 1);
+    lua_pushboolean(L, p && !Resolve(*p));
+    return 1;
+}
+
+void CopyMissing(lua_State* L, int from, int to) {
+    from = lua_absindex(L, from);
+    to = lua_absindex(L, to);
+    lua_pushnil(L);
+    while (lua_next(L, from) != 0) {
+        lua_pushvalue(L, -2);
+        if (lua_rawget(L, to) == LUA_TNIL) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, to);
+        } else {
+            lua_pop(L, 2);
+        }
+    }
+}
+
+bool HasEntries(lua_State* L, int idx) {
+    lua_pushnil(L);
+    if (lua_next(L, idx) == 0) return false;
+    lua_pop(L, 2);
+    return true;
+}
+
+void LinkType(lua_State* L, const TypeInfo* type) {
+    StackGuard guard(L);
+    if (!PushMetatable(L, type)) return;
+    int mt = lua_gettop(L);
+    if (lua_rawgetp(L, mt, &kLinked) == LUA_TBOOLEAN) {
+        lua_pop(L, 2);
+        return;
+    }
+    lua_pop(L, 1);
+    if (type->parent && IsBound(L, type->parent)) {
+        LinkType(L, type->parent);
+        PushMetatable(L, type->parent);
+        int pmt = lua_gettop(L);
+        for (const void* which : {static_cast<const void*>(&detail::kMethods), static_cast<const void*>(&detail::kGetters),
+                                  static_cast<const void*>(&detail::kSetters)}) {
+            lua_rawgetp(L, pmt, which);
+            lua_rawgetp(L, mt, which);
+            CopyMissing(L, -2, -1);
+            lua_pop(L, 2);
+        }
+        // Metamethods the child does not define itself (__add, __tostring, ...).
+        lua_pushnil(L);
+        while (lua_next(L, pmt) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                std::string_view k = lua_tostring(L, -2);
+                bool own = k == "__index" || k == "__newindex" || k == "__name" || k == "__gc";
+                lua_pushvalue(L, -2);
+                if (!own && k.starts_with("__") && lua_rawget(L, mt) == LUA_TNIL) {
+                    lua_pop(L, 1);
+                    lua_pushvalue(L, -2);
+                    lua_pushvalue(L, -2);
+                    lua_rawset(L, mt);
+                } else {
+                    lua_pop(L, 1);
+                }
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    bool dynamic = false;
+    for (auto* t = type; t; t = t->parent) dynamic = dynamic || t->dynamicIndex;
+    lua_rawgetp(L, mt, &detail::kMethods);
+    lua_rawgetp(L, mt, &detail::kGetters);
+    bool plain = !dynamic && !HasEntries(L, lua_gettop(L));
+    if (plain) {
+        // Only methods: the methods table itself serves as __index (no C call).
+        lua_pop(L, 1);
+        lua_setfield(L, mt, "__index");
+    } else {
+        lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
+        lua_pushcclosure(L, &Index, 3);
+        lua_setfield(L, mt, "__index");
+    }
+    lua_rawgetp(L, mt, &detail::kSetters);
+    lua_rawgetp(L, mt, &detail::kGetters);
+    lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
+    lua_pushcclosure(L, &NewIndex, 3);
+    lua_setfield(L, mt, "__newindex");
+    lua_pushboolean(L, 1);
+    lua_rawsetp(L, mt, &kLinked);
+    lua_pop(L, 1);
+}
+
+void MarkUnlinked(lua_State* L, int mt) {
+    lua_pushnil(L);
+    lua_rawsetp(L, mt, &kLinked);
+}
+
+// Pushes the class table of `type`.
+void PushClassTable(lua_State* L, const TypeInfo& type) {
+    if (!PushMetatable(L, &type)) throw std::logic_error("class not prepared: " + type.name);
+    lua_rawgetp(L, -1, &kClassTable);
+    lua_remove(L, -2);
+}
+
+std::mutex& BindingsMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<std::pair<std::string, BindingFn>>& BindingList() {
+    static std::vector<std::pair<std::string, BindingFn>> list;
+    return list;
+}
+
+int Searcher(lua_State* L) {
+    auto* loader = static_cast<State::Loader*>(lua_touserdata(L, lua_upvalueindex(1)));
+    std::string name = Stack<std::string>::Check(L, 1);
+    std::optional<std::string> chunk = (*loader)(name);
+    if (!chunk) {
+        Stack<std::string>::Push(L, "\n\tno file '" + name + "'");
+        return 1;
+    }
+    // Text chunks only: a damaged precompiled chunk could take the VM down.
+    std::string chunkName = "@" + name;
+    if (luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), "t") != LUA_OK)
+        throw LuaException("error loading module '" + std::string(lua_tostring(L, 1)) + "' from file '" + name +
+                           "':\n\t" + lua_tostring(L, -1));
+    Stack<std::string>::Push(L, name);
+    return 2;
+}
+} // namespace
+
+// ---- core -----------------------------------------------------------------
+
+StateData* Data(lua_State* L) noexcept { return *static_cast<StateData**>(lua_getextraspace(L)); }
+
+const TypeInfo* FindType(const std::type_info& type) noexcept {
+    std::lock_guard lock(TypesMutex());
+    auto it = TypesByCpp().find(std::type_index(type));
+    return it == TypesByCpp().end() ? nullptr : it->second;
+}
+
+void RememberType(TypeInfo& info, const std::type_info& type) {
+    std::lock_guard lock(TypesMutex());
+    info.cppType = &type;
+    TypesByCpp()[std::type_index(type)] = &info;
+}
+
+bool IsA(const TypeInfo* type, const TypeInfo* base) noexcept {
+    for (; type; type = type->parent)
+        if (type == base) return true;
+    return false;
+}
+
+void* CastTo(const TypeInfo* from, void* object, const TypeInfo* to) noexcept {
+    for (; from; from = from->parent) {
+        if (from == to) return object;
+        if (!from->toParent) return nullptr;
+        object = from->toParent(object);
+    }
+    return nullptr;
+}
+
+bool IsBound(lua_State* L, const TypeInfo* type) noexcept {
+    bool bound = lua_rawgetp(L, LUA_REGISTRYINDEX, type) == LUA_TTABLE;
+    lua_pop(L, 1);
+    return bound;
+}
+
+void CloseProxy(Proxy& p) noexcept {
+    auto destroy = p.destroy;
+    p.destroy = nullptr;
+    p.object = nullptr;
+    p.resolve = nullptr;
+    if (destroy) destroy(p);
+}
+
+std::string TypeNameAt(lua_State* L, int idx) {
+    if (Proxy* p = ToProxy(L, idx)) return p->type->name;
+    if (luaL_getmetafield(L, idx, "__name") == LUA_TSTRING) {
+        std::string name = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return name;
+    }
+    if (lua_type(L, idx) == LUA_TLIGHTUSERDATA) return "light userdata";
+    return lua_typename(L, lua_type(L, idx));
+}
+
+void ThrowTypeError(lua_State* L, int arg, std::string_view expected) {
+    std::string got = lua_type(L, arg) == LUA_TNONE ? "no value" : TypeNameAt(L, arg);
+    throw ArgError(arg, std::string(expected) + " expected, got " + got);
+}
+
+int PCall(lua_State* L, int nargs, int nresults) noexcept {
+    int fn = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, &Traceback);
+    lua_insert(L, fn);
+    int status = lua_pcall(L, nargs, nresults, fn);
+    lua_remove(L, fn);
+    return status;
+}
+
+LuaException TakeError(lua_State* L) {
+    std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+    lua_pop(L, 1);
+    std::string traceback;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kTracebackKey) == LUA_TSTRING) traceback = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
+    return LuaException(std::move(message), std::move(traceback));
+}
+
+void DoString(lua_State* L, std::string_view code, const char* chunkName) {
+    StackGuard guard(L);
+    if (luaL_loadbufferx(L, code.data(), code.size(), chunkName, "t") != LUA_OK) throw TakeError(L);
+    if (PCall(L, 0, 0) != LUA_OK) throw TakeError(L);
+}
+
+#ifndef NDEBUG
+StackGuard::~StackGuard() {
+    if (std::uncaught_exceptions() != m_Exceptions) return;
+    int top = lua_gettop(m_L);
+    if (top != m_Expected) {
+        std::fprintf(stderr, "[assert] Lua stack unbalanced: top %d, expected %d\n", top, m_Expected);
+        std::abort();
+    }
+}
+#endif
+
+// ---- references -----------------------------------------------------------
+
+LuaRef LuaRef::FromStack(lua_State* L, int idx) {
+    LuaRef r;
+    if (lua_isnoneornil(L, idx)) return r;
+    StateData* data = Data(L);
+    auto block = std::make_shared<Block>();
+    lua_pushvalue(L, idx);
+    block->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    block->life = data->life;
+    ++data->life->liveRefs;
+    r.m_Block = std::move(block);
+    return r;
+}
+
+LuaRef::Block::~Block() {
+    if (life && life->L && ref != LUA_NOREF) {
+        luaL_unref(life->L, LUA_REGISTRYINDEX, ref);
+        --life->liveRefs;
+    }
+}
+
+int LuaRef::Type() const noexcept {
+    lua_State* L = State();
+    if (!L) return LUA_TNIL;
+    int t = lua_rawgeti(L, LUA_REGISTRYINDEX, m_Block->ref);
+    lua_pop(L, 1);
+    return t;
+}
+
+bool LuaRef::Push(lua_State* L) const noexcept {
+    if (!m_Block) {
+        lua_pushnil(L);
+        return true;
+    }
+    if (!m_Block->life->L) return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_Block->ref);
+    return true;
+}
+
+bool operator==(const LuaRef& a, const LuaRef& b) noexcept {
+    if (a.m_Block == b.m_Block) return true;
+    lua_State* L = a.State();
+    if (!L || L != b.State()) return false;
+    a.Push(L);
+    b.Push(L);
+    bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same;
+}
+
+bool IsCallable(lua_State* L, int i) noexcept {
+    int t = lua_type(L, i);
+    if (t == LUA_TFUNCTION) return true;
+    if (t != LUA_TTABLE && t != LUA_TUSERDATA) return false;
+    bool callable = luaL_getmetafield(L, i, "__call") != LUA_TNIL;
+    if (callable) lua_pop(L, 1);
+    return callable;
+}
+
+bool GetFieldProtected(lua_State* L, std::string_view key) noexcept {
+    if (lua_type(L, -1) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_rawget(L, -2);
+        return true;
+    }
+    if (lua_type(L, -1) == LUA_TTABLE) lua_pop(L, 1); // the metatable
+    lua_pushcfunction(L, &GetTable);
+    lua_pushvalue(L, -2);
+    lua_pushlstring(L, key.data(), key.size());
+    return PCall(L, 2, 1) == LUA_OK;
+}
+
+// ---- conversions ----------------------------------------------------------
+
+bool EnumRecord::Contains(lua_Integer v) const noexcept {
+    if (entries.empty()) return true;
+    for (const auto& e : entries)
+        if (e.value == v) return true;
+    return false;
+}
+
+void ThrowEnumError(lua_State* L, int arg, const EnumRecord& record) {
+    std::string got;
+    if (lua_type(L, arg) == LUA_TNUMBER)
+        got = lua_tostring(L, arg) ? std::string(lua_tostring(L, arg)) : "number";
+    else
+        got = lua_type(L, arg) == LUA_TNONE ? "no value" : TypeNameAt(L, arg);
+    std::string valid;
+    for (const auto& e : record.entries) {
+        if (!valid.empty()) valid += ", ";
+        valid += e.name + "=" + std::to_string(e.value);
+    }
+    // lua_tostring converted a number in place; put the argument back as it was.
+    throw ArgError(arg, (record.name.empty() ? std::string("enum") : record.name) + " expected, got " + got +
+                            " (valid values: " + valid + ")");
+}
+
+std::string ExpectedName(const TypeInfo* type) { return type->name.empty() ? std::string("object") : type->name; }
+
+void ThrowDestroyed(lua_State*, int arg, const Proxy& p) {
+    throw ArgError(arg, "attempt to use a destroyed " + p.type->name);
+}
+
+void SetMetatableFor(lua_State* L, const TypeInfo* type) {
+    if (!PushMetatable(L, type))
+        throw std::logic_error("class " + (type->name.empty() ? std::string("(unnamed)") : type->name) +
+                               " is not bound in this Lua state");
+    lua_setmetatable(L, -2);
+}
+
+bool PushCached(lua_State* L, void* key, const TypeInfo* type) noexcept {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kCacheKey);
+    if (lua_rawgetp(L, -1, key) == LUA_TUSERDATA) {
+        Proxy* p = ToProxy(L, -1);
+        if (p && p->key == key && IsA(p->type, type) && Resolve(*p)) {
+            lua_remove(L, -2);
+            return true;
+        }
+    }
+    lua_pop(L, 2);
+    return false;
+}
+
+void StoreCached(lua_State* L, void* key) noexcept {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kCacheKey);
+    lua_pushvalue(L, -2);
+    lua_rawsetp(L, -2, key);
+    lua_pop(L, 1);
+}
+
+// ---- calls ----------------------------------------------------------------
+
+std::string DescribeArgs(lua_State* L, int base) {
+    lua_Debug ar;
+    std::string name = "?";
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) name = ar.name;
+    std::string out = "no overload of '" + name + "' matches (";
+    for (int i = base; i <= lua_gettop(L); ++i) {
+        if (i > base) out += ", ";
+        out += TypeNameAt(L, i);
+    }
+    return out + ")";
+}
+
+ErrorKind PushException(lua_State* L, std::exception_ptr e, int& arg) noexcept {
+    try {
+        std::rethrow_exception(e);
+    } catch (const ArgError& x) {
+        arg = x.Arg();
+        lua_pushstring(L, x.what());
+        return ErrorKind::Arg;
+    } catch (const LuaException& x) {
+        lua_pushlstring(L, x.Message().data(), x.Message().size());
+        return ErrorKind::Raise;
+    } catch (const std::exception& x) {
+        luaL_where(L, 1);
+        lua_pushstring(L, x.what());
+        lua_concat(L, 2);
+        return ErrorKind::Raise;
+    } catch (...) {
+        luaL_where(L, 1);
+        lua_pushliteral(L, "unknown native exception");
+        lua_concat(L, 2);
+        return ErrorKind::Raise;
+    }
+}
+
+int RaiseArgError(lua_State* L, int arg) { return luaL_argerror(L, arg, lua_tostring(L, -1)); }
+
+int RaiseConstructorArgError(lua_State* L, int arg) {
+    const char* message = lua_tostring(L, -1);
+    luaL_where(L, 1);
+    lua_pushfstring(L, "bad argument #%d to '%s' (%s)", arg - 1, lua_tostring(L, lua_upvalueindex(1)), message);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+// ---- classes --------------------------------------------------------------
+
+namespace detail {
+
+void PushPath(lua_State* L, std::string_view dotted) {
+    lua_pushglobaltable(L);
+    while (!dotted.empty()) {
+        std::size_t dot = dotted.find('.');
+        std::string_view part = dotted.substr(0, dot);
+        lua_pushlstring(L, part.data(), part.size());
+        if (lua_rawget(L, -2) != LUA_TTABLE) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushlstring(L, part.data(), part.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        }
+        lua_remove(L, -2);
+        dotted = dot == std::string_view::npos ? std::string_view{} : dotted.substr(dot + 1);
+    }
+}
+
+void PrepareClass(lua_State* L, TypeInfo& type, std::string_view name, const std::type_info& cpp) {
+    StackGuard guard(L);
+    if (type.name.empty()) {
+        type.name = std::string(name);
+        RememberType(type, cpp);
+    } else if (type.name != name) {
+        throw std::logic_error("class " + type.name + " bound again as " + std::string(name));
+    }
+    if (PushMetatable(L, &type)) {
+        lua_pop(L, 1);
+        return;
+    }
+    Data(L)->types.push_back(&type);
+    lua_newtable(L);
+    int mt = lua_gettop(L);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_setfield(L, mt, "__name");
+    lua_pushcfunction(L, &Gc);
+    lua_setfield(L, mt, "__gc");
+    lua_pushcfunction(L, &ToString);
+    lua_setfield(L, mt, "__tostring");
+    lua_pushcfunction(L, &Eq);
+    lua_setfield(L, mt, "__eq");
+    lua_pushlightuserdata(L, &type);
+    lua_rawsetp(L, mt, &kTypeKey);
+    for (const void* which : {static_cast<const void*>(&kMethods), static_cast<const void*>(&kGetters),
+                              static_cast<const void*>(&kSetters)}) {
+        lua_newtable(L);
+        lua_rawsetp(L, mt, which);
+    }
+
+    // The class table, reused when a nested record or a script made it first.
+    PushPath(L, name);
+    int cls = lua_gettop(L);
+    if (!lua_getmetatable(L, cls)) {
+        lua_newtable(L);
+        int cmt = lua_gettop(L);
+        lua_newtable(L); // static getters
+        lua_newtable(L); // static setters
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, cmt, &kStaticSetters);
+        lua_pushvalue(L, -2);
+        lua_rawsetp(L, cmt, &kStaticGetters);
+        // stack: cmt getters setters
+        lua_pushvalue(L, -2);
+        lua_pushcclosure(L, &StaticIndex, 1);
+        lua_setfield(L, cmt, "__index");
+        lua_insert(L, -2);                       // cmt setters getters
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushcclosure(L, &StaticNewIndex, 3);
+        lua_setfield(L, cmt, "__newindex");
+        lua_pushlstring(L, name.data(), name.size());
+        lua_setfield(L, cmt, "__name");
+        lua_setmetatable(L, cls);
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_rawsetp(L, mt, &kClassTable); // pops the class table
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
+}
+
+void SetMember(lua_State* L, const TypeInfo& type, const void* which, std::string_view name, lua_CFunction fn) {
+    StackGuard guard(L);
+    if (!PushMetatable(L, &type)) throw std::logic_error("class not prepared: " + type.name);
+    MarkUnlinked(L, lua_gettop(L));
+    lua_rawgetp(L, -1, which);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    // Methods are also reachable through the class table: Class.Method(obj, ...).
+    if (which == &detail::kMethods) {
+        lua_rawgetp(L, -1, &kClassTable);
+        lua_pushlstring(L, name.data(), name.size());
+        if (lua_rawget(L, -2) == LUA_TNIL) {
+            lua_pop(L, 1);
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushcfunction(L, fn);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+void SetMeta(lua_State* L, const TypeInfo& type, std::string_view name, lua_CFunction fn) {
+    StackGuard guard(L);
+    if (!PushMetatable(L, &type)) throw std::logic_error("class not prepared: " + type.name);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void SetStatic(lua_State* L, const TypeInfo& type, std::string_view name, lua_CFunction fn) {
+    StackGuard guard(L);
+    PushClassTable(L, type);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void SetStaticMember(lua_State* L, const TypeInfo& type, const void* which, std::string_view name, lua_CFunction fn) {
+    StackGuard guard(L);
+    PushClassTable(L, type);
+    lua_getmetatable(L, -1);
+    lua_rawgetp(L, -1, which);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+    lua_pop(L, 3);
+}
+
+void SetConstructor(lua_State* L, const TypeInfo& type, lua_CFunction fn) {
+    StackGuard guard(L);
+    PushClassTable(L, type);
+    lua_getmetatable(L, -1);
+    lua_pushstring(L, type.name.c_str());
+    lua_pushcclosure(L, fn, 1);
+    lua_setfield(L, -2, "__call");
+    lua_pop(L, 2);
+}
+
+void SetEnum(lua_State* L, const TypeInfo& type, std::string_view name, const EnumRecord& record) {
+    StackGuard guard(L);
+    PushClassTable(L, type);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_createtable(L, 0, static_cast<int>(record.entries.size()));
+    for (const auto& e : record.entries) {
+        lua_pushinteger(L, e.value);
+        lua_setfield(L, -2, e.name.c_str());
+    }
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+} // namespace detail
+
+void Binder::SetFunction(std::string_view path, lua_CFunction fn) {
+    StackGuard guard(m_L);
+    std::size_t dot = path.rfind('.');
+    std::string_view owner = dot == std::string_view::npos ? std::string_view{} : path.substr(0, dot);
+    std::string_view name = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    detail::PushPath(m_L, owner);
+    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushcfunction(m_L, fn);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+}
+
+void LinkClasses(lua_State* L) {
+    for (const TypeInfo* t : Data(L)->types) LinkType(L, t);
+}
+
+// ---- states ---------------------------------------------------------------
+
+void AddBinding(std::string_view name, BindingFn fn) {
+    std::lock_guard lock(BindingsMutex());
+    for (const auto& [n, f] : BindingList())
+        if (n == name) return;
+    BindingList().emplace_back(std::string(name), fn);
+}
+
+std::vector<std::pair<std::string, BindingFn>> RegisteredBindings() {
+    std::lock_guard lock(BindingsMutex());
+    return BindingList();
+}
+
+State::State(bool bindRegistered) {
+    m_L = luaL_newstate();
+    if (!m_L) throw std::bad_alloc();
+    try {
+        m_Data = std::make_unique<StateData>();
+        m_Data->life = std::make_shared<StateLife>();
+        m_Data->life->L = m_L;
+        *static_cast<StateData**>(lua_getextraspace(m_L)) = m_Data.get();
+        luaL_openlibs(m_L);
+        lua_newtable(m_L);
+        lua_newtable(m_L);
+        lua_pushliteral(m_L, "v");
+        lua_setfield(m_L, -2, "__mode");
+        lua_setmetatable(m_L, -2);
+        lua_rawsetp(m_L, LUA_REGISTRYINDEX, &kCacheKey);
+        Binder b(m_L);
+        b.RawFunction<&IsNullFn>("IsNull");
+        if (bindRegistered)
+            for (const auto& [name, fn] : RegisteredBindings()) fn(b);
+        LinkClasses(m_L);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+State::~State() { Close(); }
+
+void State::Close() noexcept {
+    if (!m_L) return;
+    lua_State* L = m_L;
+    m_L = nullptr;
+    m_Data->life->L = nullptr; // closed before finalizers run
+    lua_close(L);
+    m_Data.reset();
+    m_Loaders.clear();
+}
+
+void State::Bind(BindingFn fn) {
+    Binder b(m_L);
+    fn(b);
+    LinkClasses(m_L);
+}
+
+void State::DoString(std::string_view code, const char* chunkName) {
+    if (!m_L) throw LuaException("attempt to use a disposed Lua state");
+    lua::DoString(m_L, code, chunkName);
+}
+
+LuaRef State::Global(std::string_view name) const {
+    if (!m_L) return {};
+    StackGuard guard(m_L);
+    TopRestorer top(m_L);
+    lua_pushglobaltable(m_L);
+    if (!GetFieldProtected(m_L, name)) throw TakeError(m_L);
+    return LuaRef::FromStack(m_L, -1);
+}
+
+void State::AddLoader(Loader loader) {
+    if (!m_L) throw LuaException("attempt to use a disposed Lua state");
+    StackGuard guard(m_L);
+    m_Loaders.push_back(std::make_unique<Loader>(std::move(loader)));
+    lua_getglobal(m_L, "package");
+    lua_getfield(m_L, -1, "searchers");
+    int searchers = lua_gettop(m_L);
+    auto n = static_cast<lua_Integer>(lua_rawlen(m_L, searchers));
+    for (lua_Integer i = n; i >= 2; --i) {
+        lua_rawgeti(m_L, searchers, i);
+        lua_rawseti(m_L, searchers, i + 1);
+    }
+    lua_pushlightuserdata(m_L, m_Loaders.back().get());
+    lua_pushcclosure(m_L, &Guarded<&Searcher>, 1);
+    lua_rawseti(m_L, searchers, 2);
+    lua_pop(m_L, 2);
+}
+
+std::size_t State::LiveRefs() const noexcept { return m_Data ? m_Data->life->liveRefs : 0; }
+
+} // namespace tb::lua
