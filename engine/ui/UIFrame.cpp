@@ -1,0 +1,51 @@
+#include "engine/ui/UIFrame.h"
+
+#include "engine/loop/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UISystem.h"
+
+#include <memory>
+
+namespace tb {
+
+namespace {
+struct Attachment {
+    Engine* engine = nullptr;
+    // The hooks own the token; it expires with the engine's hook lists, so a
+    // new engine at the same address is not mistaken for an attached one.
+    std::weak_ptr<int> token;
+};
+Attachment& Current() {
+    static Attachment a;
+    return a;
+}
+} // namespace
+
+void AttachUiToEngine(Engine& engine) {
+    Attachment& a = Current();
+    if (a.engine == &engine && !a.token.expired()) return;
+    auto token = std::make_shared<int>(0);
+    a.engine = &engine;
+    a.token = token;
+    engine.AddFrameHook(
+        FramePhase::Input,
+        [token] {
+            Input::BeginFrame();
+            if (EventSystem* es = EventSystem::current()) es->Process();
+        },
+        0);
+    engine.AddFrameHook(
+        FramePhase::Update,
+        [token] {
+            UISystem::Instance().StepFades(Time::deltaTime(), Time::unscaledDeltaTime());
+        },
+        100);
+    engine.AddFrameHook(FramePhase::EndOfFrame, [token] { UISystem::Instance().Rebuild(); }, 100);
+}
+
+void EnsureUiAttached() {
+    if (Engine* e = Engine::TryCurrent()) AttachUiToEngine(*e);
+}
+
+} // namespace tb
