@@ -21,6 +21,14 @@ const std::vector<KnownKey>& KnownKeys() {
         {"encodeKey", "Tb7k2Qx9"},
         {"requestTimeoutSeconds", 8},
         {"language", ""},
+        {"appVersion", "1.0.0"},
+        {"dynamicParamTimeoutSeconds", 8},
+        {"lowSpeedBytesPerSecond", 1},
+        {"lowSpeedSeconds", 30},
+        {"controlFileMaxBytes", 65536},
+        {"fileListMaxBytes", 16777216},
+        {"dynamicParamMaxBytes", 65536},
+        {"downloadMaxBytes", 536870912},
     };
     return keys;
 }

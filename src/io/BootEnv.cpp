@@ -1,47 +1,58 @@
 #include "src/io/BootEnv.h"
 
-#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "src/core/AppConfig.h"
+#include "src/core/CAppConst.h"
+#include "src/native/CAnalyticsSDK.h"
 
-#include <mutex>
 #include <optional>
 
 namespace tb {
 namespace {
 
-std::optional<BootEnv>& Slot() {
+std::optional<BootEnv>& Override() {
     static std::optional<BootEnv> env;
     return env;
 }
 
-BootEnv DefaultEnv() {
-    BootEnv env;
-    std::string persistent;
-    std::string install;
-    if (auto* p = Platform::TryCurrent()) {
-        persistent = p->persistentDataPath().string();
-        install = p->dataPath().string();
+// Read afresh each time: the folders follow the current platform and the
+// control file address follows the dynamic parameters.
+void FillFromSettings(BootEnv& env) {
+    const auto& config = AppConfig::Current();
+    if (Platform::TryCurrent()) {
+        env.assetRoot = CAppConst::AssetBundleRootPath();
+        env.stagingRoot = CAppConst::HotUpdateAssetBundleRootPath();
+        env.appContentPath = CAppConst::AppContentPath();
     }
-    env.assetRoot = persistent + "/tamblern/";
-    env.stagingRoot = persistent + "/hotupdatestreamingassets/";
-    env.appContentPath = install + "/StreamingAssets/";
-    return env;
+    env.controlFileUrl = [] { return CAppConst::RealHotUpdateUrl(); };
+    env.dynamicParamUrl = [] { return CAppConst::DYNAMIC_PARAM_URL(); };
+    env.appVersion = config.GetString("appVersion");
+    env.requestTimeoutSeconds = config.GetNumber("requestTimeoutSeconds");
+    env.dynamicParamTimeoutSeconds = config.GetNumber("dynamicParamTimeoutSeconds");
+    env.lowSpeedBytesPerSecond = static_cast<long>(config.GetNumber("lowSpeedBytesPerSecond"));
+    env.lowSpeedSeconds = static_cast<long>(config.GetNumber("lowSpeedSeconds"));
+    env.controlFileMaxBytes = static_cast<std::int64_t>(config.GetNumber("controlFileMaxBytes"));
+    env.fileListMaxBytes = static_cast<std::int64_t>(config.GetNumber("fileListMaxBytes"));
+    env.dynamicParamMaxBytes = static_cast<std::int64_t>(config.GetNumber("dynamicParamMaxBytes"));
+    env.downloadMaxBytes = static_cast<std::int64_t>(config.GetNumber("downloadMaxBytes"));
+    env.analytics = [](const std::string& text) { CVandrelAnalyticsSDK::CustomEvent(text); };
 }
 
 } // namespace
 
 BootEnv& CurrentBootEnv() {
-    auto& slot = Slot();
-    if (!slot) slot = DefaultEnv();
-    return *slot;
+    if (auto& o = Override()) return *o;
+    static BootEnv fromSettings;
+    FillFromSettings(fromSettings);
+    return fromSettings;
 }
 
-void SetBootEnv(BootEnv env) { Slot() = std::move(env); }
+void SetBootEnv(BootEnv env) { Override() = std::move(env); }
+void ClearBootEnv() { Override().reset(); }
 
 void SendAnalytics(const std::string& text) {
     const auto& sink = CurrentBootEnv().analytics;
     if (sink) sink(text);
-    else Log::Info("analytics: " + text);
 }
 
 } // namespace tb

@@ -28,10 +28,12 @@ struct BootEnv {
     std::function<void(const std::string&)> analytics;  // one event text
 };
 
-// The environment in force; built from the application's constants on first use.
+// The environment in force: the one set last, else the application's constants
+// and settings as they are now.
 [[nodiscard]] BootEnv& CurrentBootEnv();
-// Replaces it (tests, the runtime after reading its settings).
+// Fixes it (tests); ClearBootEnv goes back to the application's settings.
 void SetBootEnv(BootEnv env);
+void ClearBootEnv();
 
 // Sends one analytics event text through the environment's sink.
 void SendAnalytics(const std::string& text);

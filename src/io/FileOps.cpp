@@ -39,7 +39,7 @@ bool IsSafeRelativePath(std::string_view path) noexcept {
         const std::string_view seg = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
         if (seg.empty() || seg == "." || seg == "..") return false;
         for (char c : seg)
-            if (c == '\\' || c == '\0' || c == ':') return false;
+            if (c == '\\' || c == '\0') return false;
         if (end == std::string_view::npos) return true;
         start = end + 1;
     }

@@ -87,7 +87,7 @@ protected:
         engine.reset();
         server.Stop();
         platform.reset();
-        SetBootEnv(BootEnv{});
+        ClearBootEnv();
         fs::remove_all(base);
     }
 
