@@ -108,7 +108,7 @@ template <class S> struct SetterArg : SetterArg<decltype(&S::operator())> {};
 template <class C, class A> struct SetterArg<void (C::*)(A)> { using type = A; };
 template <class C, class A> struct SetterArg<void (C::*)(A) noexcept> { using type = A; };
 template <class L, class C, class A> struct SetterArg<void (L::*)(C&, A) const> { using type = A; };
-void FillObjectField(FieldInfo& field, const ComponentType* type, bool isNode);
+void FillObjectField(FieldInfo& field, const ComponentType* (*type)(), bool isNode);
 
 template <class M> constexpr FieldKind KindOf() {
     if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
@@ -177,7 +177,8 @@ template <class M> M FromValue(const Value& v) {
 template <class M> void DescribeObjectField(FieldInfo& field) {
     if constexpr (IsHandle<M>::value) {
         using Target = typename IsHandle<M>::Target;
-        if constexpr (std::is_base_of_v<Component, Target>) FillObjectField(field, &TypeOf<Target>(), false);
+        if constexpr (std::is_base_of_v<Component, Target>)
+            FillObjectField(field, [] { return &TypeOf<Target>(); }, false);
         else FillObjectField(field, nullptr, std::is_same_v<Target, Node>);
     } else if constexpr (IsVector<M>::value) {
         using E = typename IsVector<M>::Element;

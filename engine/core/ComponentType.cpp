@@ -1,6 +1,7 @@
 #include "engine/core/ComponentType.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 #include <map>
 #include <mutex>
@@ -73,6 +74,9 @@ void ComponentType::Seal() {
 }
 
 const ComponentType* TypeRegistry::Find(std::string_view name) noexcept {
+    // The engine's own types are always known by name.
+    static const bool core = (TypeOf<Transform>(), true);
+    (void)core;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     auto it = r.byName.find(name);
@@ -113,8 +117,8 @@ void ThrowFieldType(const char* expected, const Value& got) {
     throw FieldTypeError(std::string("expected ") + expected + ", got " + FieldKindName(got.kind()));
 }
 
-void FillObjectField(FieldInfo& field, const ComponentType* type, bool isNode) {
-    field.objectType = type;
+void FillObjectField(FieldInfo& field, const ComponentType* (*type)(), bool isNode) {
+    field.resolveObjectType = type;
     field.referencesNode = isNode;
 }
 

@@ -19,8 +19,11 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::None;
     FieldKind elementKind = FieldKind::None;     // for lists
-    const ComponentType* objectType = nullptr;   // for object fields: the component type, or null for Node
+    // For object fields: the component type (resolved lazily, so a type may refer to itself),
+    // or null for a Node.
+    const ComponentType* (*resolveObjectType)() = nullptr;
     bool referencesNode = false;                 // object field that holds a Node
+    [[nodiscard]] const ComponentType* objectType() const { return resolveObjectType ? resolveObjectType() : nullptr; }
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set; // empty for read-only properties
     [[nodiscard]] bool writable() const noexcept { return static_cast<bool>(set); }

@@ -137,11 +137,11 @@ RefValue ParseRef(const json& j, const FieldInfo& field, const std::string& wher
         if (!j["component"].is_string()) Fail(where, "\"component\" must be a type name");
         ref.component = TypeRegistry::Find(j["component"].get<std::string>());
         if (ref.component == nullptr) Fail(where, "unknown component type " + j["component"].get<std::string>());
-    } else if (field.objectType != nullptr) {
-        ref.component = field.objectType;
+    } else if (field.objectType() != nullptr) {
+        ref.component = field.objectType();
     }
-    if (field.objectType != nullptr && ref.component != nullptr && !ref.component->IsA(*field.objectType))
-        Fail(where, ref.component->name() + " does not fit a field of type " + field.objectType->name());
+    if (field.objectType() != nullptr && ref.component != nullptr && !ref.component->IsA(*field.objectType()))
+        Fail(where, ref.component->name() + " does not fit a field of type " + field.objectType()->name());
     return ref;
 }
 

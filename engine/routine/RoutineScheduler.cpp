@@ -118,8 +118,8 @@ void RoutineScheduler::RunFramePhase() {
         bool ready = false;
         switch (e.wait) {
         case WaitKind::NextFrame: ready = e.waitFrame < frame_; break;
-        case WaitKind::ScaledSeconds: ready = e.waitFrame < frame_ && scaledNow_ + 1e-9 >= e.resumeAt; break;
-        case WaitKind::UnscaledSeconds: ready = e.waitFrame < frame_ && unscaledNow_ + 1e-9 >= e.resumeAt; break;
+        case WaitKind::ScaledSeconds: ready = e.waitFrame < frame_ && scaledNow_ + 1e-6 >= e.resumeAt; break;
+        case WaitKind::UnscaledSeconds: ready = e.waitFrame < frame_ && unscaledNow_ + 1e-6 >= e.resumeAt; break;
         case WaitKind::Until: ready = e.until && e.until(); break;
         default: break;
         }
