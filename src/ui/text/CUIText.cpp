@@ -1,0 +1,172 @@
+#include "src/ui/text/CUIText.h"
+
+#include "engine/core/Node.h"
+#include "engine/text/Utf8.h"
+#include "src/core/CLanguageState.h"
+#include "src/ui/text/TextLanguage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tb {
+
+// ---- CUIText ------------------------------------------------------------------------------
+
+void CUIText::Declare(TypeBuilder<CUIText>& t) {
+    t.Field("m_isBestFitChanged", &CUIText::m_isBestFitChanged)
+        .Field("m_TextKey", &CUIText::m_TextKey)
+        .Property("textKey", &CUIText::textKey, &CUIText::SetTextKey);
+}
+
+void CUIText::SetText(std::string value) {
+    if (value.empty()) {
+        if (text_.empty()) return;
+        text_.clear();
+        SetVerticesDirty();
+        return;
+    }
+    if (value == text_) return;
+    // The stored text is the shaped one, so the same unshaped Arabic again is shaped and stored again.
+    text_ = ShapeForCurrentLanguage(value);
+    SetVerticesDirty();
+    if (!text_.empty()) SetLayoutDirty();
+}
+
+void CUIText::ApplyTextKey() {
+    if (m_TextKey == 0) return;
+    const int key = m_TextKey;
+    SetText(GetLanguageText(key));
+    m_TextKey = 0;
+}
+
+void CUIText::SetTextKey(int key) {
+    m_TextKey = key;
+    ApplyTextKey();
+}
+
+void CUIText::Start() {
+    Text::Start();
+    ApplyTextKey();
+}
+
+void CUIText::OnEnable() {
+    Text::OnEnable();
+    if (CLanguageState::lanTag == "ar") {
+        // Arabic lines are stacked the other way, and best fit is replaced by its minimum size.
+        SetLineSpacing(-std::fabs(lineSpacing()));
+        if (resizeTextForBestFit()) {
+            SetFontSize(resizeTextMinSize());
+            SetResizeTextForBestFit(false);
+            m_isBestFitChanged = true;
+        }
+    } else {
+        SetLineSpacing(std::fabs(lineSpacing()));
+        if (m_isBestFitChanged) SetResizeTextForBestFit(true);
+    }
+}
+
+// ---- CUITextBestFit -----------------------------------------------------------------------
+
+void CUITextBestFit::Declare(TypeBuilder<CUITextBestFit>& t) {
+    t.ReadOnly("VisibleLines", &CUITextBestFit::VisibleLines);
+}
+
+void CUITextBestFit::OnPopulateMesh(VertexHelper& vh) {
+    if (!font()) return;
+    disableFontTextureRebuiltCallback_ = true;
+    const Vector2 extents = rectTransform()->rect().size();
+    TextGenerationSettings settings = GetGenerationSettings(extents);
+    settings.resizeTextForBestFit = false;
+    TextGenerator& generator = cachedTextGenerator();
+    tried_.clear();
+    if (resizeTextForBestFit()) {
+        // Largest size, counting down, at which every character of the text is laid out.
+        const int length = static_cast<int>(text::Utf16Length(text_));
+        const int top = resizeTextMaxSize();
+        const int bottom = std::min(resizeTextMinSize(), top); // an inverted range still lays out once
+        for (int size = top; size >= bottom; --size) {
+            settings.fontSize = size;
+            generator.Populate(text_, settings);
+            tried_.push_back(size);
+            if (generator.characterCountVisible() == length) break;
+        }
+    } else {
+        settings.fontSize = fontSize();
+        generator.Populate(text_, settings);
+        tried_.push_back(settings.fontSize);
+    }
+
+    const auto& verts = generator.verts();
+    const float unitsPerPixel = 1.0f / pixelsPerUnit();
+    vh.Clear();
+    if (verts.empty()) {
+        visibleLines_ = generator.lineCount();
+        disableFontTextureRebuiltCallback_ = false;
+        return;
+    }
+    const Vector2 first{verts[0].x * unitsPerPixel, verts[0].y * unitsPerPixel};
+    const Vector2 offset = PixelAdjustPoint(first) - first;
+    const bool snap = offset.x != 0 || offset.y != 0;
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        const TextVertex& v = verts[i];
+        UIVertex& out = quad_[i & 3];
+        out.position = {v.x * unitsPerPixel, v.y * unitsPerPixel, 0};
+        if (snap) out.position = out.position + Vector3{offset.x, offset.y, 0};
+        out.color = v.color == settings.color ? color() : ToColor(v.color);
+        out.uv0 = {v.u, v.v};
+        if ((i & 3) == 3) vh.AddUIVertexQuad(quad_);
+    }
+    disableFontTextureRebuiltCallback_ = false;
+    visibleLines_ = generator.lineCount();
+}
+
+// ---- SDF texts ----------------------------------------------------------------------------
+
+namespace {
+
+// Algorithms shared by both SDF texts; Self::SdfBase is the base's text property.
+template <class Self, class Base> void AssignSdf(Self& self, std::string value) {
+    if (value.empty()) {
+        if (self.Base::text().empty()) return;
+        self.Base::SetText(std::string());
+        return;
+    }
+    if (value == self.Base::text()) return;
+    self.Base::SetText(ShapeForCurrentLanguage(value));
+}
+
+} // namespace
+
+void SceneTextMeshPro::Declare(TypeBuilder<SceneTextMeshPro>& t) {
+    t.Field("m_TextKey", &SceneTextMeshPro::m_TextKey)
+        .Property("textKey", &SceneTextMeshPro::textKey, &SceneTextMeshPro::SetTextKey);
+}
+
+void SceneTextMeshPro::SetText(std::string value) { AssignSdf<SceneTextMeshPro, SdfText>(*this, std::move(value)); }
+
+void SceneTextMeshPro::SetTextKey(int key) {
+    m_TextKey = key;
+    if (m_TextKey != 0) SetText(std::string());
+}
+
+void SceneTextMeshPro::Start() {
+    if (m_TextKey != 0) SetText(std::string());
+}
+
+void UITextTMP::Declare(TypeBuilder<UITextTMP>& t) {
+    t.Field("m_TextKey", &UITextTMP::m_TextKey).Property("textKey", &UITextTMP::textKey, &UITextTMP::SetTextKey);
+}
+
+void UITextTMP::SetText(std::string value) { AssignSdf<UITextTMP, SdfTextUI>(*this, std::move(value)); }
+
+void UITextTMP::SetTextKey(int key) {
+    m_TextKey = key;
+    if (m_TextKey != 0) SetText(std::string());
+}
+
+void UITextTMP::Start() {
+    SdfTextUI::Start();
+    if (m_TextKey != 0) SetText(std::string());
+}
+
+} // namespace tb
