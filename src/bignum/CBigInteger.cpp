@@ -149,6 +149,75 @@ constexpr std::size_t kUnitsOut = 48;
     return TrimDecimals(out, static_cast<std::size_t>(p - out));
 }
 
+constexpr std::uint64_t kPow10[20] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+
+// Digits of v > 0.
+[[nodiscard]] unsigned DigitCount(std::uint64_t v) noexcept {
+    const unsigned bits = 64u - static_cast<unsigned>(__builtin_clzll(v));
+    const unsigned t = (bits * 1233u) >> 12;  // about log10(2^bits)
+    return t + 1u - (v < kPow10[t] ? 1u : 0u);
+}
+
+// v < 1000 without leading zeros.
+[[nodiscard]] char* PutSmall(char* p, unsigned v) noexcept {
+    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+    *p++ = static_cast<char>('0' + v % 10);
+    return p;
+}
+
+// "." and two decimals with trailing zeros and a bare "." dropped.
+[[nodiscard]] char* PutDecimals(char* p, unsigned d) noexcept {
+    if (d == 0) return p;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + d / 10);
+    if (d % 10 != 0) *p++ = static_cast<char>('0' + d % 10);
+    return p;
+}
+
+// The abbreviated text of a stored magnitude below 2^64, the common case,
+// straight from the number: only the digit count and the leading digits matter.
+[[nodiscard]] std::size_t UnitsFrom64(bool negative, std::uint64_t u, bool isInteger, char* out) noexcept {
+    const std::uint64_t q = u / 100;
+    char* p = out;
+    const unsigned L = q == 0 ? 1u : DigitCount(q);
+    if (L > 3) {
+        const unsigned g = (L - 1) / 3;
+        const unsigned h = L % 3 == 0 ? 3 : L % 3;
+        const std::uint64_t top = q / kPow10[L - h - 2];  // the head and two more digits
+        if (negative) *p++ = '-';
+        p = PutSmall(p, static_cast<unsigned>(top / 100));
+        p = PutDecimals(p, static_cast<unsigned>(top % 100));
+        const std::string_view unit = CBigInteger::UNITS_CHAR[g - 1];
+        *p++ = unit[0];
+        if (unit.size() > 1) *p++ = unit[1];
+        return static_cast<std::size_t>(p - out);
+    }
+    if (negative && (q != 0 || !isInteger)) *p++ = '-';
+    p = PutSmall(p, static_cast<unsigned>(q));
+    if (!isInteger) p = PutDecimals(p, static_cast<unsigned>(u % 100));
+    return static_cast<std::size_t>(p - out);
+}
+
 // GMP writes its digits here when they fit; larger values take one heap buffer.
 class DigitBuffer {
 public:
@@ -201,6 +270,11 @@ struct CBigInteger::Impl {
 
     template <class Op>
     [[nodiscard]] static CBigInteger Binary(const CBigInteger& a, const CBigInteger& b, Op op) {
+        const auto* bigA = std::get_if<mpz_class>(&a.m_BigInteger);
+        const auto* bigB = std::get_if<mpz_class>(&b.m_BigInteger);
+        if (bigA != nullptr && bigB != nullptr) {
+            return Gmp([&](mpz_class& r) { op(r.get_mpz_t(), bigA->get_mpz_t(), bigB->get_mpz_t()); });
+        }
         mpz_class ta, tb;
         mpz_srcptr x = AsMpz(a, ta);
         mpz_srcptr y = AsMpz(b, tb);
@@ -227,11 +301,12 @@ void CBigInteger::Normalize() noexcept {
     auto* big = std::get_if<mpz_class>(&m_BigInteger);
     if (big == nullptr) return;
     const mpz_srcptr z = big->get_mpz_t();
-    const std::size_t bits = mpz_sizeinbase(z, 2);
-    // Inline covers [-2^127, 2^127 - 1].
-    const bool fits = bits <= 127 || (bits == 128 && mpz_sgn(z) < 0 && mpz_scan1(z, 0) == 127);
-    if (!fits) return;
+    // Most GMP values are far past two limbs; only those need a closer look.
+    if (mpz_size(z) > 2) return;
     const UWide u = (static_cast<UWide>(mpz_getlimbn(z, 1)) << 64) | mpz_getlimbn(z, 0);
+    // Inline covers [-2^127, 2^127 - 1].
+    const UWide limit = (UWide{1} << 127) - (mpz_sgn(z) < 0 ? 0 : 1);
+    if (u > limit) return;
     const Wide v = mpz_sgn(z) < 0 ? static_cast<Wide>(UWide{0} - u) : static_cast<Wide>(u);
     m_BigInteger.emplace<Inline>(v);
 }
@@ -433,8 +508,12 @@ std::string CBigInteger::ToNumberWithUnits(bool isInteger) const {
     char out[kUnitsOut];
     std::size_t len;
     if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+        const UWide u = Magnitude(*small);
+        if (u >> 64 == 0) {
+            return std::string(out, UnitsFrom64(*small < 0, static_cast<std::uint64_t>(u), isInteger, out));
+        }
         char digits[40];
-        const char* end = WriteDigits(digits, Magnitude(*small));
+        const char* end = WriteDigits(digits, u);
         len = UnitsFromDigits(*small < 0, digits, static_cast<std::size_t>(end - digits), isInteger, out);
     } else {
         const DigitBuffer text(std::get<mpz_class>(m_BigInteger));

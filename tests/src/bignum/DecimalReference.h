@@ -31,44 +31,61 @@ inline int CompareMag(const std::string& a, const std::string& b) {
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
+// Digit loops work on raw characters: the suites also run unoptimised under the
+// sanitizers, where string accessors dominate otherwise.
 inline std::string AddMag(const std::string& a, const std::string& b) {
-    std::string out;
+    const std::size_t n = std::max(a.size(), b.size()) + 1;
+    std::string out(n, '0');
+    const char* pa = a.data();
+    const char* pb = b.data();
+    char* po = out.data();
     int carry = 0;
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         int s = carry;
-        if (i < a.size()) s += a[a.size() - 1 - i] - '0';
-        if (i < b.size()) s += b[b.size() - 1 - i] - '0';
-        out += static_cast<char>('0' + s % 10);
+        if (i < a.size()) s += pa[a.size() - 1 - i] - '0';
+        if (i < b.size()) s += pb[b.size() - 1 - i] - '0';
+        po[n - 1 - i] = static_cast<char>('0' + s % 10);
         carry = s / 10;
     }
-    std::reverse(out.begin(), out.end());
-    return out;
+    return Make(false, out).digits;
+}
+
+// r -= b in place, for r >= b; r keeps no leading zeros.
+inline void SubInPlace(std::string& r, const std::string& b) {
+    char* pr = r.data();
+    const char* pb = b.data();
+    int borrow = 0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        char& c = pr[r.size() - 1 - i];
+        int d = (c - '0') - borrow - (i < b.size() ? pb[b.size() - 1 - i] - '0' : 0);
+        borrow = d < 0 ? 1 : 0;
+        c = static_cast<char>('0' + (d + 10) % 10);
+    }
+    const std::size_t nz = r.find_first_not_of('0');
+    r.erase(0, nz == std::string::npos ? r.size() - 1 : nz);
 }
 
 // a - b for a >= b.
 inline std::string SubMag(const std::string& a, const std::string& b) {
-    std::string out;
-    int borrow = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        int d = (a[a.size() - 1 - i] - '0') - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
-        borrow = d < 0 ? 1 : 0;
-        out += static_cast<char>('0' + (d + 10) % 10);
-    }
-    std::reverse(out.begin(), out.end());
-    return Make(false, out).digits;
+    std::string r = a;
+    SubInPlace(r, b);
+    return r;
 }
 
 inline std::string MulMag(const std::string& a, const std::string& b) {
     std::vector<int> acc(a.size() + b.size(), 0);
+    int* pacc = acc.data();
+    const char* pa = a.data();
+    const char* pb = b.data();
     for (std::size_t i = 0; i < a.size(); ++i)
         for (std::size_t j = 0; j < b.size(); ++j)
-            acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+            pacc[i + j + 1] += (pa[i] - '0') * (pb[j] - '0');
     for (std::size_t k = acc.size() - 1; k > 0; --k) {
-        acc[k - 1] += acc[k] / 10;
-        acc[k] %= 10;
+        pacc[k - 1] += pacc[k] / 10;
+        pacc[k] %= 10;
     }
-    std::string out;
-    for (const int d : acc) out += static_cast<char>('0' + d);
+    std::string out(acc.size(), '0');
+    for (std::size_t k = 0; k < acc.size(); ++k) out[k] = static_cast<char>('0' + pacc[k]);
     return Make(false, out).digits;
 }
 
@@ -76,12 +93,13 @@ inline std::string MulMag(const std::string& a, const std::string& b) {
 inline std::string DivMag(const std::string& a, const std::string& b) {
     if (CompareMag(a, b) < 0) return "0";
     std::string q;
-    std::string r = "0";
+    std::string r;
     for (const char c : a) {
-        r = Make(false, r + c).digits;
+        if (r == "0") r.clear();
+        r += c;
         int digit = 0;
         while (CompareMag(r, b) >= 0) {
-            r = SubMag(r, b);
+            SubInPlace(r, b);
             ++digit;
         }
         q += static_cast<char>('0' + digit);
