@@ -15,6 +15,7 @@
 //   };
 #include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
+#include "engine/core/Slab.h"
 #include "engine/routine/Routine.h"
 
 #include <concepts>
@@ -86,6 +87,18 @@ public:
     using Base::Base;
     using DeclaredBase = Base;
     [[nodiscard]] const ComponentType& GetType() const override { return TypeOf<Derived>(); }
+
+    // Components of one type share a slab; a subclass of Derived that is larger falls back
+    // to the heap.
+    static void* operator new(std::size_t size) {
+        if (detail::kUseSlabs && size == sizeof(Derived))
+            return detail::Slab<sizeof(Derived), alignof(Derived)>::Allocate();
+        return ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (detail::kUseSlabs && size == sizeof(Derived)) detail::Slab<sizeof(Derived), alignof(Derived)>::Release(p);
+        else ::operator delete(p);
+    }
 };
 
 // ---- field conversions -------------------------------------------------------------------

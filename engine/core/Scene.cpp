@@ -167,27 +167,29 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunList(List list, void (Component::*call)()) {
-    ++iterating_[list];
-    auto& v = lists_[list];
+template <Scene::List L> void Scene::RunList() {
+    ++iterating_[L];
+    auto& v = lists_[L];
     static constexpr const char* names[] = {"Update", "LateUpdate", "FixedUpdate"};
     // Index loop: components that go live during the pass are appended and run this pass too.
     for (std::size_t i = 0; i < v.size(); ++i) {
         Component* c = v[i];
         if (c == nullptr) continue;
         try {
-            (c->*call)();
+            if constexpr (L == UpdateList) c->Update();
+            else if constexpr (L == LateList) c->LateUpdate();
+            else c->FixedUpdate();
         } catch (const std::exception& e) {
-            Log::Exception(std::string(names[list]) + " of " + c->GetType().name() + ": " + e.what());
+            Log::Exception(std::string(names[L]) + " of " + c->GetType().name() + ": " + e.what());
         }
     }
-    --iterating_[list];
-    if (iterating_[list] == 0) Compact(list);
+    --iterating_[L];
+    if (iterating_[L] == 0) Compact(L);
 }
 
-void Scene::RunFixedUpdate() { RunList(FixedList, &Component::FixedUpdate); }
-void Scene::RunUpdate() { RunList(UpdateList, &Component::Update); }
-void Scene::RunLateUpdate() { RunList(LateList, &Component::LateUpdate); }
+void Scene::RunFixedUpdate() { RunList<FixedList>(); }
+void Scene::RunUpdate() { RunList<UpdateList>(); }
+void Scene::RunLateUpdate() { RunList<LateList>(); }
 
 // ---- destruction -------------------------------------------------------------------------
 

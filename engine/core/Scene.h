@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/routine/RoutineScheduler.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,7 @@ private:
     void ComponentBecameInactive(Component& c, bool stopRoutines);
     void EnterLists(Component& c);
     void LeaveLists(Component& c);
-    void RunList(List list, void (Component::*call)());
+    template <List L> void RunList();
     void Compact(List list);
     void QueueDestroy(Object& object);
     void DestroyNodeNow(Node& node);

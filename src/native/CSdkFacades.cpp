@@ -82,7 +82,10 @@ std::string CUtilityNative::GetGaId() {
     return bridge.CallStaticString(handle, "getGaId", std::string());
 }
 
+void RegisterNativeBindings();
+
 void RegisterNativeTypes() {
+    RegisterNativeBindings();
     TypeRegistry::Register<CJavaNativeAccessBridge>();
     TypeRegistry::Register<CVandrelLoginSDK>();
     TypeRegistry::Register<CVandrelPaySDK>();
