@@ -167,9 +167,4 @@ Vector3 CBezierPathController::GetDirection(float t) {
     return length > kMinLineLength ? d / length : Vector3{};
 }
 
-void RegisterPathsTypes() {
-    TypeRegistry::Register<CBezierPathController>();
-    TypeRegistry::Register<CTestController>();
-}
-
 }  // namespace tb
