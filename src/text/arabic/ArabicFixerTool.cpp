@@ -466,6 +466,10 @@ void ShapeSegment(const char16_t* s, std::size_t n, const ArabicFixOptions& opti
 }
 
 void Compose(std::u16string_view text, const ArabicFixOptions& options, std::u16string& out, bool splitLines) {
+    // Offsets and mark positions are kept in 32 bits.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        throw std::length_error("ArabicFixer: text of " + std::to_string(text.size()) + " units is too long");
+    }
     Workspace& ws = Work();
     const char16_t* s = text.data();
     const std::size_t n = text.size();

@@ -447,7 +447,7 @@ void TextDirectionFixTest::RunTextDirectionFixTest() {
     Verdict(ok, kRestoredDespiteDirection, kNotPaired);
 }
 
-void RegisterArabicTypes() {
+void RegisterShapingSelfChecks() {
     TypeRegistry::Register<DetailedFixTest>();
     TypeRegistry::Register<IssueReproductionTest>();
     TypeRegistry::Register<LetterIndexTest>();

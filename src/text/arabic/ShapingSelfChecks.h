@@ -154,6 +154,8 @@ public:
 };
 
 // Registers the twelve components with the type registry.
+void RegisterShapingSelfChecks();
+// The module's registration: the components above and the ArabicFixer script binding.
 void RegisterArabicTypes();
 
 } // namespace tb
