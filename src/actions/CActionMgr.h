@@ -1,23 +1,36 @@
 #pragma once
-// The action manager: steps every running action tree once per frame (driven by CMain).
-#include "src/core/ISingleton.h"
+// Runs action trees: each running container is stepped once per frame until it
+// finishes, and then the whole tree goes back to its pools.
+#include "src/actions/CActions.h"
+#include "src/actions/CContainers.h"
+
+#include <memory>
+#include <vector>
 
 namespace tb {
 
-class CActionMgr : public ISingleton {
+class CActionMgr {
 public:
-    [[nodiscard]] static CActionMgr* Instance() { return CSingletonProperty<CActionMgr>::Instance(); }
-    void OnSingletonInit() override {}
+    static constexpr int MAX_SIZE = 5;  // the most idle records kept per action kind
 
-    // Prepares the lists and pools; sends the start-up milestone 19.
+    [[nodiscard]] static CActionMgr* Instance();
+
     void Init();
-    // Steps all running actions by the frame's time step.
+    // One frame step on the engine's scaled frame time.
     void Update();
+    void Update(float deltaTime);
+    void RunAction(std::shared_ptr<IActionContainer> action);
+    void StopAction(const std::shared_ptr<IActionContainer>& action);
 
     [[nodiscard]] bool isInited() const noexcept { return m_IsInited; }
+    [[nodiscard]] int runningCount() const noexcept { return static_cast<int>(m_ActionNodeList.size()); }
+    [[nodiscard]] bool IsRunning(const IAction* action) const noexcept;
 
 private:
     bool m_IsInited = false;
+    bool m_IsLocked = false;
+    std::vector<ActionPtr> m_ActionNodeList;
+    std::vector<ActionPtr> m_InvalidActionList;
 };
 
 } // namespace tb

@@ -2,10 +2,125 @@
 
 #include "src/native/CAnalyticsSDK.h"
 
+#include <utility>
+
 namespace tb {
 
-void CEventMgr::Init() { CVandrelAnalyticsSDK::CustomEvent(MilestoneEvent(20, "CEventMgr 初始化完成")); }
+std::shared_ptr<CEventHandler> CEventHandler::Allocate(EventCallback handler, ObjectArray paramArr) {
+    auto record = CDefaultPool<CEventHandler>::Instance()->Allocate();
+    record->m_Handler = std::move(handler);
+    record->m_Params = std::move(paramArr);
+    record->m_ActiveId = 0;
+    return record;
+}
 
-void RegisterEventTypes() { TypeRegistry::Register<CEventMgr>(); }
+CEventMgr* CEventMgr::Instance() { return InstanceOf<CEventMgr>(s_Instance, "CEventMgr"); }
+
+void CEventMgr::Init() {
+    m_EventKeyMap.clear();
+    m_EventMap.clear();
+    m_EventUniqueId = 0;
+    CVandrelAnalyticsSDK::CustomEvent(MilestoneEvent(20, "CEventMgr 初始化完成"));
+}
+
+int CEventMgr::RegisterEvent(int eventKey, EventCallback action, ObjectArray param) {
+    auto handler = CEventHandler::Allocate(std::move(action), std::move(param));
+    const int id = ++m_EventUniqueId;
+    if (!isLocked()) {
+        Add(eventKey, id, std::move(handler));
+        return id;
+    }
+    m_IsDirty = true;
+    m_CacheEventKeyList.push_back(eventKey);
+    m_CacheEventIdList.push_back(id);
+    m_CacheHandlerList.push_back(std::move(handler));
+    return id;
+}
+
+void CEventMgr::Add(int eventKey, int uniqueId, std::shared_ptr<CEventHandler> handler) {
+    auto& set = m_EventKeyMap[eventKey];
+    if (!set) set = std::make_shared<IdSet>();
+    handler->m_ActiveId = uniqueId;
+    set->push_back({uniqueId, handler});
+    m_EventMap[uniqueId] = std::move(handler);
+}
+
+void CEventMgr::Update() {
+    if (isLocked() || !m_IsDirty) return;
+    for (std::size_t i = 0; i < m_CacheEventIdList.size(); ++i)
+        Add(m_CacheEventKeyList[i], m_CacheEventIdList[i], std::move(m_CacheHandlerList[i]));
+    m_CacheEventKeyList.clear();
+    m_CacheEventIdList.clear();
+    m_CacheHandlerList.clear();
+    m_IsDirty = false;
+}
+
+void CEventMgr::RemoveByUniqueId(int uniqueId) {
+    if (auto it = m_EventMap.find(uniqueId); it != m_EventMap.end()) {
+        auto handler = std::move(it->second);
+        m_EventMap.erase(it);
+        handler->m_ActiveId = 0;
+        HandBack(std::move(handler));
+        return;
+    }
+    for (std::size_t i = 0; i < m_CacheEventIdList.size(); ++i) {
+        if (m_CacheEventIdList[i] != uniqueId) continue;
+        m_CacheEventKeyList.erase(m_CacheEventKeyList.begin() + static_cast<std::ptrdiff_t>(i));
+        m_CacheEventIdList.erase(m_CacheEventIdList.begin() + static_cast<std::ptrdiff_t>(i));
+        m_CacheHandlerList.erase(m_CacheHandlerList.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+void CEventMgr::RemoveByEventKey(int eventKey) {
+    if (auto it = m_EventKeyMap.find(eventKey); it != m_EventKeyMap.end()) {
+        const std::shared_ptr<IdSet> set = it->second;
+        for (const Registration& r : *set) RemoveByUniqueId(r.id);
+        m_EventKeyMap.erase(eventKey);
+    }
+    for (std::size_t i = m_CacheEventKeyList.size(); i-- > 0;) {
+        if (m_CacheEventKeyList[i] != eventKey) continue;
+        m_CacheEventKeyList.erase(m_CacheEventKeyList.begin() + static_cast<std::ptrdiff_t>(i));
+        m_CacheEventIdList.erase(m_CacheEventIdList.begin() + static_cast<std::ptrdiff_t>(i));
+        m_CacheHandlerList.erase(m_CacheHandlerList.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CEventMgr::BroadcastEvent(int eventKey, bool isRemove, const ObjectArray& param) {
+    LockScope lock(*this);
+    auto it = m_EventKeyMap.find(eventKey);
+    if (it == m_EventKeyMap.end()) return;
+    const std::shared_ptr<IdSet> set = it->second;
+    // Nothing is added to a set while the bus is locked, so the walk sees a fixed list.
+    for (const Registration& r : *set)
+        if (r.handler->m_ActiveId == r.id) r.handler->DoEvent(param);
+    if (isRemove) RemoveByEventKey(eventKey);
+}
+
+void CEventMgr::Clear() {
+    auto handlers = std::move(m_EventMap);
+    m_EventMap.clear();
+    m_EventKeyMap.clear();
+    for (auto& [id, handler] : handlers) {
+        handler->m_ActiveId = 0;
+        HandBack(std::move(handler));
+    }
+}
+
+void CEventMgr::HandBack(std::shared_ptr<CEventHandler> handler) {
+    if (isLocked()) {
+        m_PendingHandBack.push_back(std::move(handler));
+        return;
+    }
+    CDefaultPool<CEventHandler>::Instance()->Recycle(std::move(handler));
+}
+
+void CEventMgr::Unlock() noexcept {
+    if (--m_LockDepth > 0) return;
+    // Records removed during the broadcast go back to the pool now that no callback runs.
+    auto& pool = *CDefaultPool<CEventHandler>::Instance();
+    for (auto& handler : m_PendingHandBack) pool.Recycle(std::move(handler));
+    m_PendingHandBack.clear();
+}
 
 } // namespace tb
