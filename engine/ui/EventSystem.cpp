@@ -412,7 +412,15 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
 
 void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, Node* newEnter) {
     if (newEnter == nullptr || data.pointerEnter.get() == nullptr) {
-        const auto hovered = data.hovered;
+        // Innermost first, the order the pointer leaves them in.
+        auto hovered = data.hovered;
+        const auto depth = [](const Handle<Node>& h) {
+            int d = 0;
+            for (Node* n = h.get(); n != nullptr; n = n->parent()) ++d;
+            return d;
+        };
+        std::stable_sort(hovered.begin(), hovered.end(),
+                         [&](const Handle<Node>& x, const Handle<Node>& y) { return depth(x) > depth(y); });
         for (const auto& h : hovered) ExecuteEvents::Execute(h.get(), data, EventKind::PointerExit);
         data.hovered.clear();
         if (newEnter == nullptr) {

@@ -1,3 +1,5 @@
+#include "engine/ui/RegisterUiTypes.h"
+
 #include "engine/core/ComponentType.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace tb {
+// Registers the interface toolkit's component types by name (templates, scripts).
+void RegisterUiTypes();
+} // namespace tb
