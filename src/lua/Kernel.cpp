@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "src/lua/Bind.h"
+#include "src/lua/EngineBindings.h"
 
 namespace tb::lua {
 
@@ -779,6 +780,7 @@ State::State(bool bindRegistered) {
         lua_rawsetp(m_L, LUA_REGISTRYINDEX, &kCacheKey);
         Binder b(m_L);
         b.RawFunction<&IsNullFn>("IsNull");
+        BindEngine(b);
         if (bindRegistered)
             for (const auto& [name, fn] : RegisteredBindings()) fn(b);
         LinkClasses(m_L);

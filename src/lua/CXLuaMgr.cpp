@@ -1,0 +1,218 @@
+#include "src/lua/CXLuaMgr.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
+#include "src/core/CAppConst.h"
+#include "src/core/CLanguageState.h"
+#include "src/lua/Bind.h"
+#include "src/lua/ScriptBridges.h"
+#include "src/native/CAnalyticsSDK.h"
+
+namespace tb {
+
+namespace {
+
+// Is any Lua function (a script, or a native function it called) running on L?
+bool LuaIsRunning(lua_State* L) {
+    lua_Debug ar;
+    return lua_getstack(L, 0, &ar) != 0;
+}
+
+void BindHost(lua::Binder& b) {
+    b.Class<CXLuaMgr>("CXLuaMgr")
+        .Base<Component>()
+        .StaticProperty<&CXLuaMgr::Instance>("Instance")
+        .Method<&CXLuaMgr::LuaException>("LuaException")
+        .Method<&CXLuaMgr::Dispose>("Dispose");
+    struct LuaBridgeTag {};
+    b.Class<LuaBridgeTag>("CLuaBridge")
+        .Static<&CLuaBridge::SetConfigManager>("SetConfigManager")
+        .Static<&CLuaBridge::GetLanguage>("GetLanguage");
+    b.Class<CUpError>("CUpError")
+        .StaticProperty<&CUpError::Instance>("Instance")
+        .Method<&CUpError::AddErrorStr>("AddErrorStr")
+        .Method<&CUpError::IsHaveValue>("IsHaveValue")
+        .ReadOnlyField<&CUpError::m_errorList>("m_errorList");
+    b.Class<CLanguageState>("CLanguageState")
+        .StaticProperty<[] { return CLanguageState::lanTag; }, [](const std::string& tag) { CLanguageState::lanTag = tag; }>(
+            "lanTag")
+        .Static<&CLanguageState::SetLanTag>("SetLanTag");
+}
+
+std::unique_ptr<IConfigManager> BindConfig(const std::string& global) {
+    CXLuaMgr* mgr = CXLuaMgr::Instance();
+    lua::State* env = mgr ? mgr->GetLuaEnv() : nullptr;
+    if (!env) return nullptr;
+    lua::LuaRef table = env->Global(global);
+    if (table.IsEmpty()) return nullptr;
+    return std::make_unique<IConfigManagerBridge>(lua::LuaTable(std::move(table)));
+}
+
+} // namespace
+
+lua::LuaTable ThisOf(const lua::LuaTable& table) {
+    if (table.Type() != LUA_TTABLE) return {};
+    lua::LuaRef self = table.Get<lua::LuaRef>("this");
+    if (self.Type() != LUA_TTABLE) return {};
+    return lua::LuaTable(std::move(self));
+}
+
+CXLuaMgr* CXLuaMgr::Instance() { return InstanceOf(s_Instance, NodeName); }
+
+CXLuaMgr::~CXLuaMgr() = default;
+
+std::optional<std::string> CXLuaMgr::CustomLuaFilePath(std::string& filepath) {
+    std::string path = CAppConst::LuaFilePath() + filepath + ".lua";
+    filepath = path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log::Error("lua file is non-exist : " + path);
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        Log::Error("lua file cannot be read : " + path);
+        return std::nullopt;
+    }
+    return std::move(text).str();
+}
+
+void CXLuaMgr::Init() {
+    CVandrelAnalyticsSDK::CustomEvent(MilestoneEvent(18, "开始初始化Lua"));
+    lua::AddBinding("CXLuaMgr", &BindHost);
+    m_LuaEnv = std::make_unique<lua::State>();
+    // Scripts come from the Lua folder only: no search of the working folder
+    // or of native libraries.
+    m_LuaEnv->DoString("package.path = '' package.cpath = ''", "=init");
+    m_LuaEnv->AddLoader(&CustomLuaFilePath);
+    m_LuaEnv->DoString("require 'luaMain'", "chunk");
+    lua::LuaRef main = m_LuaEnv->Global("luaMain");
+    if (main.IsEmpty()) throw tb::LuaException("luaMain is nil: nothing to initialise");
+    m_LuaMain = std::make_unique<ILuaMainBridge>(lua::LuaTable(std::move(main)));
+    ++m_CallDepth;
+    try {
+        m_LuaMain->init();
+    } catch (...) {
+        --m_CallDepth;
+        throw;
+    }
+    --m_CallDepth;
+    // Frame calls begin on the next frame.
+    m_InitFrame = Time::frameCount();
+    if (Engine* engine = Engine::TryCurrent(); engine && m_LateHook == 0)
+        m_LateHook = engine->AddFrameHook(FramePhase::LateUpdate, [handle = Handle<CXLuaMgr>(this)] {
+            if (CXLuaMgr* self = handle.get()) self->LateFrame();
+        });
+    CLuaBridge::Init();
+}
+
+bool CXLuaMgr::FrameCallsAllowed() const { return m_LuaMain && Time::frameCount() != m_InitFrame; }
+
+// One entry point: an error ends this call only (logged with its traceback);
+// the next call goes ahead.
+template <class Fn>
+void CXLuaMgr::FrameCall(Fn&& call) {
+    if (!m_LuaMain) return;
+    ++m_CallDepth;
+    try {
+        call(*m_LuaMain);
+    } catch (const tb::LuaException& e) {
+        Log::Exception(e.Message(), e.Traceback());
+    }
+    --m_CallDepth;
+    if (m_CallDepth == 0) ReleaseRetired();
+}
+
+void CXLuaMgr::Update() {
+    ReleaseRetired();
+    if (!FrameCallsAllowed()) return;
+    FrameCall([](ILuaMain& m) { m.onUpdate(); });
+    FrameCall([](ILuaMain& m) { m.onCoUpdate(); });
+}
+
+void CXLuaMgr::FixedUpdate() {
+    if (!FrameCallsAllowed()) return;
+    FrameCall([](ILuaMain& m) { m.onFixedUpdate(); });
+}
+
+void CXLuaMgr::LateFrame() {
+    if (!FrameCallsAllowed()) return;
+    FrameCall([](ILuaMain& m) { m.onLateUpdate(); });
+}
+
+void CXLuaMgr::OnApplicationPause(bool paused) {
+    FrameCall([paused](ILuaMain& m) { m.onApplicationPause(paused); });
+}
+
+void CXLuaMgr::OnApplicationFocus(bool focused) {
+    FrameCall([focused](ILuaMain& m) { m.onApplicationFocus(focused); });
+}
+
+void CXLuaMgr::LuaException(const std::string& message) {
+    if (!m_LuaMain) return;
+    ++m_CallDepth;
+    try {
+        m_LuaMain->onLuaException(message);
+    } catch (...) {
+        --m_CallDepth;
+        throw;
+    }
+    --m_CallDepth;
+}
+
+void CXLuaMgr::Dispose() {
+    if (m_LuaMain) m_RetiredMains.push_back(std::move(m_LuaMain));
+    if (m_LuaEnv) m_RetiredEnvs.push_back(std::move(m_LuaEnv));
+    CLuaBridge::Dispose();
+    ReleaseRetired();
+}
+
+void CXLuaMgr::ReleaseRetired() {
+    if (m_CallDepth > 0) return;
+    for (const auto& env : m_RetiredEnvs)
+        if (env->IsOpen() && LuaIsRunning(env->Get())) return;
+    m_RetiredMains.clear();
+    m_RetiredEnvs.clear();
+}
+
+void CXLuaMgr::OnDestroy() {
+    if (m_LateHook != 0)
+        if (Engine* engine = Engine::TryCurrent()) engine->RemoveFrameHook(m_LateHook);
+    m_LateHook = 0;
+}
+
+void CLuaBridge::Init() { m_ConfigMgr = BindConfig("configMgr"); }
+
+void CLuaBridge::SetConfigManager(const std::string& config) { m_ConfigMgr = BindConfig(config); }
+
+std::optional<std::string> CLuaBridge::GetLanguage(int id) {
+    if (!m_ConfigMgr) return std::nullopt;
+    return m_ConfigMgr->getLanguage(id);
+}
+
+void CLuaBridge::Dispose() { m_ConfigMgr.reset(); }
+
+CUpError* CUpError::Instance() {
+    static CUpError* instance = new CUpError(); // lives for the process
+    return instance;
+}
+
+bool CUpError::IsHaveValue(const std::string& value) const {
+    return std::find(m_errorList.begin(), m_errorList.end(), value) != m_errorList.end();
+}
+
+} // namespace tb
+
+namespace tb {
+void RegisterLuaTypes() {
+    TypeRegistry::Register<CXLuaMgr>();
+    lua::AddBinding("CXLuaMgr", &BindHost);
+}
+} // namespace tb

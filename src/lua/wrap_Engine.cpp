@@ -1,0 +1,424 @@
+// Engine objects for scripts: Object, Node, Component (declared fields through
+// the component type declarations), Transform, the value types, Time,
+// Application and Debug.
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
+#include "src/lua/Bind.h"
+#include "src/lua/EngineBindings.h"
+
+namespace tb::lua {
+
+namespace {
+
+const char kFieldCache = 0;
+
+// ---- component fields through the type declarations ----------------------
+
+void PushValueOf(lua_State* L, const Value& v);
+
+void PushObjectRef(lua_State* L, Object* o) {
+    if (auto* c = dynamic_cast<Component*>(o))
+        PushObject<Component>(L, c);
+    else if (auto* n = dynamic_cast<Node*>(o))
+        PushObject<Node>(L, n);
+    else
+        PushObject<Object>(L, o);
+}
+
+void PushValueOf(lua_State* L, const Value& v) {
+    std::visit(
+        [L](const auto& x) {
+            using X = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<X, std::monostate>)
+                lua_pushnil(L);
+            else if constexpr (std::is_same_v<X, Handle<Object>>)
+                PushObjectRef(L, x.get());
+            else if constexpr (std::is_same_v<X, ValueList>) {
+                lua_createtable(L, static_cast<int>(x.size()), 0);
+                lua_Integer k = 1;
+                for (const auto& e : x) {
+                    PushValueOf(L, e);
+                    lua_rawseti(L, -2, k++);
+                }
+            } else
+                Stack<X>::Push(L, x);
+        },
+        static_cast<const ValueVariant&>(v));
+}
+
+Value ValueAt(lua_State* L, int i, FieldKind kind, FieldKind elementKind) {
+    switch (kind) {
+    case FieldKind::Bool: return Value(Stack<bool>::Check(L, i));
+    case FieldKind::Int: return Value(Stack<std::int64_t>::Check(L, i));
+    case FieldKind::Float: return Value(Stack<double>::Check(L, i));
+    case FieldKind::String: return Value(Stack<std::string>::Check(L, i));
+    case FieldKind::Vector2: return Value(Fetch<Vector2>(L, i));
+    case FieldKind::Vector3: return Value(Fetch<Vector3>(L, i));
+    case FieldKind::Vector4: return Value(Fetch<Vector4>(L, i));
+    case FieldKind::Quaternion: return Value(Fetch<Quaternion>(L, i));
+    case FieldKind::Color: return Value(Fetch<Color>(L, i));
+    case FieldKind::Object: return Value(Handle<Object>(Stack<Object*>::Check(L, i)));
+    case FieldKind::List: {
+        if (lua_type(L, i) != LUA_TTABLE) ThrowTypeError(L, i, "table");
+        int t = lua_absindex(L, i);
+        ValueList list;
+        auto n = static_cast<lua_Integer>(lua_rawlen(L, t));
+        TopRestorer top(L);
+        for (lua_Integer k = 1; k <= n; ++k) {
+            lua_rawgeti(L, t, k);
+            list.push_back(ValueAt(L, lua_gettop(L), elementKind, FieldKind::None));
+            lua_pop(L, 1);
+        }
+        return Value(std::move(list));
+    }
+    case FieldKind::None: break;
+    }
+    return Value();
+}
+
+// The declared field `key` of the component at 1, or null. Fields found are
+// remembered per component type in a Lua table, so a hot field costs two
+// table reads instead of a string hash and a map lookup.
+const FieldInfo* FindDeclaredField(lua_State* L, const Component& c) {
+    if (lua_type(L, 2) != LUA_TSTRING) return nullptr;
+    const ComponentType* type = &c.GetType();
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kFieldCache);
+    if (lua_rawgetp(L, -1, type) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, -3, type);
+    }
+    lua_pushvalue(L, 2);
+    const FieldInfo* field = nullptr;
+    if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
+        field = static_cast<const FieldInfo*>(lua_touserdata(L, -1));
+    } else {
+        std::size_t n = 0;
+        const char* key = lua_tolstring(L, 2, &n);
+        field = type->FindField(std::string_view(key, n));
+        if (field) {
+            lua_pushvalue(L, 2);
+            lua_pushlightuserdata(L, const_cast<FieldInfo*>(field));
+            lua_rawset(L, -4);
+        }
+    }
+    lua_pop(L, 3);
+    return field;
+}
+
+int ComponentIndex(lua_State* L) {
+    Component* c = Stack<Component>::Check(L, 1);
+    const FieldInfo* field = FindDeclaredField(L, *c);
+    if (!field) return -1;
+    PushValueOf(L, field->get(*c));
+    return 1;
+}
+
+int ComponentNewIndex(lua_State* L) {
+    Component* c = Stack<Component>::Check(L, 1);
+    const FieldInfo* field = FindDeclaredField(L, *c);
+    if (!field) return -1;
+    if (!field->writable())
+        throw std::runtime_error("field '" + field->name + "' of " + c->GetType().name() + " is read-only");
+    Value v;
+    try {
+        v = ValueAt(L, 3, field->kind, field->elementKind);
+    } catch (const ArgError& e) {
+        throw std::runtime_error("bad value for field '" + field->name + "' (" + e.what() + ")");
+    }
+    field->set(*c, v);
+    return 0;
+}
+
+// ---- Debug, Application ---------------------------------------------------
+
+std::string JoinArgs(lua_State* L) {
+    std::string out;
+    int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) out += ' ';
+        std::size_t len = 0;
+        const char* s = luaL_tolstring(L, i, &len); // may run __tostring; errors are the script's
+        out.append(s, len);
+        lua_pop(L, 1);
+    }
+    return out;
+}
+int DebugLog(lua_State* L) {
+    Log::Info(JoinArgs(L));
+    return 0;
+}
+int DebugLogWarning(lua_State* L) {
+    Log::Warning(JoinArgs(L));
+    return 0;
+}
+int DebugLogError(lua_State* L) {
+    Log::Error(JoinArgs(L));
+    return 0;
+}
+
+void Quit(std::optional<int> code) {
+    if (Engine* e = Engine::TryCurrent()) e->RequestQuit(code.value_or(0));
+}
+
+template <class V>
+std::string Describe(const char* name, const V& v) {
+    std::string out = std::string(name) + "(";
+    auto add = [&out](float f, bool first) {
+        if (!first) out += ", ";
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(f));
+        out += buf;
+    };
+    if constexpr (std::is_same_v<V, Vector2>) add(v.x, true), add(v.y, false);
+    if constexpr (std::is_same_v<V, Vector3>) add(v.x, true), add(v.y, false), add(v.z, false);
+    if constexpr (std::is_same_v<V, Vector4> || std::is_same_v<V, Quaternion>)
+        add(v.x, true), add(v.y, false), add(v.z, false), add(v.w, false);
+    if constexpr (std::is_same_v<V, Color>) add(v.r, true), add(v.g, false), add(v.b, false), add(v.a, false);
+    return out + ")";
+}
+
+template <class V>
+bool Equal(const V& a, const V& b) {
+    return a == b;
+}
+template <class V>
+V Add(const V& a, const V& b) {
+    return a + b;
+}
+template <class V>
+V Sub(const V& a, const V& b) {
+    return a - b;
+}
+template <class V>
+V MulScalar(const V& a, float s) {
+    return a * s;
+}
+template <class V>
+V ScalarMul(float s, const V& a) {
+    return a * s;
+}
+template <class V>
+V DivScalar(const V& a, float s) {
+    return a / s;
+}
+template <class V>
+V Negate(const V& a) {
+    return -a;
+}
+
+void BindValues(Binder& b) {
+    b.Class<Vector2>("Vector2")
+        .Value()
+        .Factory<[] { return Vector2{}; }, [](float x, float y) { return Vector2{x, y}; }>()
+        .Field<&Vector2::x>("x")
+        .Field<&Vector2::y>("y")
+        .Property<&Vector2::magnitude>("magnitude")
+        .Static<&Vector2::Dot>("Dot")
+        .Static<&Vector2::Lerp>("Lerp")
+        .Static<&Vector2::Scale>("Scale")
+        .StaticProperty<[] { return Vector2{}; }>("zero")
+        .StaticProperty<[] { return Vector2{1, 1}; }>("one")
+        .Meta<&Add<Vector2>>("__add")
+        .Meta<&Sub<Vector2>>("__sub")
+        .Meta<&MulScalar<Vector2>, &ScalarMul<Vector2>>("__mul")
+        .Meta<&DivScalar<Vector2>>("__div")
+        .Meta<&Negate<Vector2>>("__unm")
+        .Meta<&Equal<Vector2>>("__eq")
+        .Meta<[](const Vector2& v) { return Describe("Vector2", v); }>("__tostring");
+
+    b.Class<Vector3>("Vector3")
+        .Value()
+        .Factory<[] { return Vector3{}; }, [](float x, float y) { return Vector3{x, y, 0}; },
+                 [](float x, float y, float z) { return Vector3{x, y, z}; }>()
+        .Field<&Vector3::x>("x")
+        .Field<&Vector3::y>("y")
+        .Field<&Vector3::z>("z")
+        .Property<&Vector3::magnitude>("magnitude")
+        .Property<&Vector3::sqrMagnitude>("sqrMagnitude")
+        .Property<&Vector3::normalized>("normalized")
+        .Static<&Vector3::Dot>("Dot")
+        .Static<&Vector3::Cross>("Cross")
+        .Static<&Vector3::Lerp>("Lerp")
+        .Static<&Vector3::Scale>("Scale")
+        .Static<&Vector3::Distance>("Distance")
+        .StaticProperty<&Vector3::zero>("zero")
+        .StaticProperty<&Vector3::one>("one")
+        .StaticProperty<&Vector3::up>("up")
+        .StaticProperty<&Vector3::forward>("forward")
+        .StaticProperty<&Vector3::right>("right")
+        .Meta<&Add<Vector3>>("__add")
+        .Meta<&Sub<Vector3>>("__sub")
+        .Meta<&MulScalar<Vector3>, &ScalarMul<Vector3>>("__mul")
+        .Meta<&DivScalar<Vector3>>("__div")
+        .Meta<&Negate<Vector3>>("__unm")
+        .Meta<&Equal<Vector3>>("__eq")
+        .Meta<[](const Vector3& v) { return Describe("Vector3", v); }>("__tostring");
+
+    b.Class<Vector4>("Vector4")
+        .Value()
+        .Factory<[] { return Vector4{}; }, [](float x, float y, float z, float w) { return Vector4{x, y, z, w}; }>()
+        .Field<&Vector4::x>("x")
+        .Field<&Vector4::y>("y")
+        .Field<&Vector4::z>("z")
+        .Field<&Vector4::w>("w")
+        .Meta<&Add<Vector4>>("__add")
+        .Meta<&Sub<Vector4>>("__sub")
+        .Meta<&MulScalar<Vector4>, &ScalarMul<Vector4>>("__mul")
+        .Meta<&Equal<Vector4>>("__eq")
+        .Meta<[](const Vector4& v) { return Describe("Vector4", v); }>("__tostring");
+
+    b.Class<Quaternion>("Quaternion")
+        .Value()
+        .Factory<[] { return Quaternion{}; },
+                 [](float x, float y, float z, float w) { return Quaternion{x, y, z, w}; }>()
+        .Field<&Quaternion::x>("x")
+        .Field<&Quaternion::y>("y")
+        .Field<&Quaternion::z>("z")
+        .Field<&Quaternion::w>("w")
+        .Property<&Quaternion::eulerAngles>("eulerAngles")
+        .StaticProperty<&Quaternion::identity>("identity")
+        .Static<[](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
+                [](const Vector3& e) { return Quaternion::Euler(e); }>("Euler")
+        .Static<&Quaternion::AngleAxis>("AngleAxis")
+        .Static<[](const Vector3& f) { return Quaternion::LookRotation(f); },
+                [](const Vector3& f, const Vector3& up) { return Quaternion::LookRotation(f, up); }>("LookRotation")
+        .Static<&Quaternion::Inverse>("Inverse")
+        .Static<&Quaternion::Slerp>("Slerp")
+        .Static<&Quaternion::Angle>("Angle")
+        .Static<&Quaternion::Dot>("Dot")
+        .Meta<[](const Quaternion& a, const Quaternion& q) { return a * q; },
+              [](const Quaternion& a, const Vector3& v) { return a * v; }>("__mul")
+        .Meta<&Equal<Quaternion>>("__eq")
+        .Meta<[](const Quaternion& v) { return Describe("Quaternion", v); }>("__tostring");
+
+    b.Class<Color>("Color")
+        .Value()
+        .Factory<[] { return Color{}; }, [](float r, float g, float b) { return Color{r, g, b}; },
+                 [](float r, float g, float b, float a) { return Color{r, g, b, a}; }>()
+        .Field<&Color::r>("r")
+        .Field<&Color::g>("g")
+        .Field<&Color::b>("b")
+        .Field<&Color::a>("a")
+        .Static<&Color::Lerp>("Lerp")
+        .StaticProperty<&Color::white>("white")
+        .StaticProperty<&Color::black>("black")
+        .StaticProperty<&Color::clear>("clear")
+        .Meta<&Add<Color>>("__add")
+        .Meta<&Sub<Color>>("__sub")
+        .Meta<[](const Color& a, const Color& c) { return a * c; }, &MulScalar<Color>, &ScalarMul<Color>>("__mul")
+        .Meta<&Equal<Color>>("__eq")
+        .Meta<[](const Color& v) { return Describe("Color", v); }>("__tostring");
+}
+
+void DestroyObject(Object* o) {
+    if (o) Node::Destroy(o);
+}
+
+void BindObjects(Binder& b) {
+    b.Class<Object>("Object")
+        .Method<&Object::GetInstanceID>("GetInstanceID")
+        .Static<&DestroyObject>("Destroy");
+
+    b.Class<Node>("Node")
+        .Base<Object>()
+        .Factory<[](std::optional<std::string> name) { return Node::Create(name.value_or("New Node")); }>()
+        .Property<&Node::name, [](Node& n, std::string v) { n.SetName(std::move(v)); }>("name")
+        .Property<&Node::activeSelf>("activeSelf")
+        .Property<&Node::activeInHierarchy>("activeInHierarchy")
+        .Property<&Node::layer, &Node::SetLayer>("layer")
+        .Property<&Node::transform>("transform")
+        .Property<&Node::parent>("parent")
+        .Property<&Node::childCount>("childCount")
+        .Method<&Node::SetActive>("SetActive")
+        .Method<&Node::GetChild>("GetChild")
+        .Method<&Node::Find>("Find")
+        .Method<[](const Node& n, std::string_view type) { return n.GetComponent(type); }>("GetComponent")
+        .Method<[](Node& n, std::string_view type) { return n.AddComponent(type); }>("AddComponent")
+        .Method<[](Node& n, Node* parent, std::optional<bool> stays) { n.SetParent(parent, stays.value_or(true)); }>(
+            "SetParent")
+        .Method<[](Node& n, std::string_view method, std::optional<std::string> text) {
+            return n.SendMessage(method, text.value_or(""));
+        }>("SendMessage")
+        .Method<&Node::DontDestroyOnLoad>("DontDestroyOnLoad")
+        .Method<[](const Node& n, Node* parent, std::optional<bool> stays) {
+            return Node::Instantiate(n, parent, stays.value_or(false));
+        }>("Instantiate")
+        .Method<[](Node& n) { Node::Destroy(&n); }>("Destroy")
+        .Static<&Node::FindByName>("FindByName");
+
+    b.Class<Component>("Component")
+        .Base<Object>()
+        .Property<&Component::node>("node")
+        .Property<&Component::transform>("transform")
+        .Property<&Component::enabled, &Component::SetEnabled>("enabled")
+        .Property<&Component::isActiveAndEnabled>("isActiveAndEnabled")
+        .Property<[](const Component& c) { return c.GetType().name(); }>("typeName")
+        .Method<[](const Component& c, std::string_view type) { return c.node()->GetComponent(type); }>("GetComponent")
+        .Method<[](Component& c) { Node::Destroy(&c); }>("Destroy")
+        .Dynamic(&Guarded<&ComponentIndex>, &Guarded<&ComponentNewIndex>);
+
+    b.Class<Transform>("Transform")
+        .Base<Component>()
+        .Property<&Transform::position, &Transform::SetPosition>("position")
+        .Property<&Transform::localPosition, &Transform::SetLocalPosition>("localPosition")
+        .Property<&Transform::localScale, &Transform::SetLocalScale>("localScale")
+        .Property<&Transform::localEulerAngles, &Transform::SetLocalEulerAngles>("localEulerAngles")
+        .Property<&Transform::eulerAngles, &Transform::SetEulerAngles>("eulerAngles")
+        .Property<&Transform::rotation, &Transform::SetRotation>("rotation")
+        .Property<&Transform::localRotation, &Transform::SetLocalRotation>("localRotation")
+        .Property<&Transform::lossyScale>("lossyScale")
+        .Property<&Transform::forward>("forward")
+        .Property<&Transform::up>("up")
+        .Property<&Transform::right>("right")
+        .Property<&Transform::parent>("parent")
+        .Property<&Transform::childCount>("childCount")
+        .Method<&Transform::GetChild>("GetChild")
+        .Method<&Transform::Find>("Find")
+        .Method<[](Transform& t, Transform* parent, std::optional<bool> stays) {
+            t.SetParent(parent, stays.value_or(true));
+        }>("SetParent")
+        .Method<&Transform::Translate>("Translate")
+        .Method<&Transform::Rotate>("Rotate")
+        .Method<&Transform::TransformPoint>("TransformPoint")
+        .Method<&Transform::InverseTransformPoint>("InverseTransformPoint")
+        .Method<&Transform::TransformDirection>("TransformDirection")
+        .Method<[](Transform& t, const Vector3& target) { t.LookAt(target); }>("LookAt");
+}
+
+void BindServices(Binder& b) {
+    struct TimeTag {};
+    b.Class<TimeTag>("Time")
+        .StaticProperty<&Time::deltaTime>("deltaTime")
+        .StaticProperty<&Time::unscaledDeltaTime>("unscaledDeltaTime")
+        .StaticProperty<&Time::time>("time")
+        .StaticProperty<&Time::unscaledTime>("unscaledTime")
+        .StaticProperty<&Time::fixedDeltaTime>("fixedDeltaTime")
+        .StaticProperty<&Time::frameCount>("frameCount")
+        .StaticProperty<&Time::timeScale, &Time::SetTimeScale>("timeScale");
+    b.Function<&Quit>("Application.Quit");
+    b.RawFunction<&DebugLog>("Debug.Log");
+    b.RawFunction<&DebugLogWarning>("Debug.LogWarning");
+    b.RawFunction<&DebugLogError>("Debug.LogError");
+}
+
+} // namespace
+
+void BindEngine(Binder& b) {
+    lua_State* L = b.State();
+    lua_newtable(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kFieldCache);
+    BindValues(b);
+    BindObjects(b);
+    BindServices(b);
+}
+
+} // namespace tb::lua
