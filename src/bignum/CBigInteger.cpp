@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace tb {
 
@@ -244,9 +245,22 @@ private:
 
 // The arithmetic reaches the representation through here.
 struct CBigInteger::Impl {
+    [[nodiscard]] static Wide Load(const Inline& v) noexcept {
+        return static_cast<Wide>((static_cast<UWide>(v.hi) << 64) | v.lo);
+    }
+    [[nodiscard]] static Inline Store(Wide v) noexcept {
+        const auto u = static_cast<UWide>(v);
+        return Inline{static_cast<std::uint64_t>(u), static_cast<std::uint64_t>(u >> 64)};
+    }
+    // The inline stored integer, if the value has one.
+    [[nodiscard]] static std::optional<Wide> Small(const CBigInteger& v) noexcept {
+        if (const auto* p = std::get_if<Inline>(&v.m_BigInteger)) return Load(*p);
+        return std::nullopt;
+    }
+
     [[nodiscard]] static CBigInteger FromInline(Wide v) noexcept {
         CBigInteger out;
-        out.m_BigInteger.emplace<Inline>(v);
+        out.m_BigInteger.emplace<Inline>(Impl::Store(v));
         return out;
     }
 
@@ -261,7 +275,7 @@ struct CBigInteger::Impl {
 
     // A GMP view of either representation; tmp holds an inline operand.
     [[nodiscard]] static mpz_srcptr AsMpz(const CBigInteger& v, mpz_class& tmp) {
-        if (const auto* small = std::get_if<Inline>(&v.m_BigInteger)) {
+        if (const auto small = Impl::Small(v)) {
             SetWide(tmp, *small);
             return tmp.get_mpz_t();
         }
@@ -282,8 +296,8 @@ struct CBigInteger::Impl {
     }
 
     [[nodiscard]] static bool IsZero(const CBigInteger& v) noexcept {
-        const auto* small = std::get_if<Inline>(&v.m_BigInteger);
-        return small != nullptr && *small == 0;
+        const auto small = Impl::Small(v);
+        return small && *small == 0;
     }
 };
 
@@ -308,7 +322,7 @@ void CBigInteger::Normalize() noexcept {
     const UWide limit = (UWide{1} << 127) - (mpz_sgn(z) < 0 ? 0 : 1);
     if (u > limit) return;
     const Wide v = mpz_sgn(z) < 0 ? static_cast<Wide>(UWide{0} - u) : static_cast<Wide>(u);
-    m_BigInteger.emplace<Inline>(v);
+    m_BigInteger.emplace<Inline>(Impl::Store(v));
 }
 
 CBigInteger CBigInteger::FromScaled(std::int64_t scaled) noexcept { return Impl::FromInline(scaled); }
@@ -386,9 +400,9 @@ CBigInteger::CBigInteger(float value) {
 }
 
 CBigInteger CBigInteger::operator+(const CBigInteger& b) const {
-    const auto* x = std::get_if<Inline>(&m_BigInteger);
-    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
-    if (x != nullptr && y != nullptr) {
+    const auto x = Impl::Small(*this);
+    const auto y = Impl::Small(b);
+    if (x && y) {
         Wide r;
         if (!__builtin_add_overflow(*x, *y, &r)) return Impl::FromInline(r);
     }
@@ -396,9 +410,9 @@ CBigInteger CBigInteger::operator+(const CBigInteger& b) const {
 }
 
 CBigInteger CBigInteger::operator-(const CBigInteger& b) const {
-    const auto* x = std::get_if<Inline>(&m_BigInteger);
-    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
-    if (x != nullptr && y != nullptr) {
+    const auto x = Impl::Small(*this);
+    const auto y = Impl::Small(b);
+    if (x && y) {
         Wide r;
         if (!__builtin_sub_overflow(*x, *y, &r)) return Impl::FromInline(r);
     }
@@ -406,9 +420,9 @@ CBigInteger CBigInteger::operator-(const CBigInteger& b) const {
 }
 
 CBigInteger CBigInteger::operator*(const CBigInteger& b) const {
-    const auto* x = std::get_if<Inline>(&m_BigInteger);
-    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
-    if (x != nullptr && y != nullptr) {
+    const auto x = Impl::Small(*this);
+    const auto y = Impl::Small(b);
+    if (x && y) {
         Wide p;
         bool overflow = false;
         if (FitsInt64(*x) && FitsInt64(*y)) {
@@ -431,9 +445,9 @@ CBigInteger CBigInteger::operator*(const CBigInteger& b) const {
 
 CBigInteger CBigInteger::operator/(const CBigInteger& b) const {
     if (Impl::IsZero(b)) throw BigIntegerDivideByZero();
-    const auto* x = std::get_if<Inline>(&m_BigInteger);
-    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
-    if (x != nullptr && y != nullptr) {
+    const auto x = Impl::Small(*this);
+    const auto y = Impl::Small(b);
+    if (x && y) {
         if (FitsInt64(*x) && FitsInt64(*y)) {
             const auto sx = static_cast<std::int64_t>(*x);
             const auto sy = static_cast<std::int64_t>(*y);
@@ -455,14 +469,14 @@ CBigInteger CBigInteger::operator/(const CBigInteger& b) const {
 bool operator==(const CBigInteger& a, const CBigInteger& b) noexcept { return (a <=> b) == 0; }
 
 std::strong_ordering operator<=>(const CBigInteger& a, const CBigInteger& b) noexcept {
-    using Inline = CBigInteger::Inline;
-    const auto* x = std::get_if<Inline>(&a.m_BigInteger);
-    const auto* y = std::get_if<Inline>(&b.m_BigInteger);
-    if (x != nullptr && y != nullptr) return *x <=> *y;
+    using Impl = CBigInteger::Impl;
+    const auto x = Impl::Small(a);
+    const auto y = Impl::Small(b);
+    if (x && y) return *x <=> *y;
     // A GMP value lies outside the inline range, so its sign alone orders it
     // against any inline one.
-    if (x != nullptr) return 0 <=> mpz_sgn(std::get<mpz_class>(b.m_BigInteger).get_mpz_t());
-    if (y != nullptr) return mpz_sgn(std::get<mpz_class>(a.m_BigInteger).get_mpz_t()) <=> 0;
+    if (x) return 0 <=> mpz_sgn(std::get<mpz_class>(b.m_BigInteger).get_mpz_t());
+    if (y) return mpz_sgn(std::get<mpz_class>(a.m_BigInteger).get_mpz_t()) <=> 0;
     return mpz_cmp(std::get<mpz_class>(a.m_BigInteger).get_mpz_t(), std::get<mpz_class>(b.m_BigInteger).get_mpz_t()) <=> 0;
 }
 
@@ -475,7 +489,7 @@ std::size_t CBigInteger::GetHashCode() const noexcept {
         h ^= h >> 33;
         return h;
     };
-    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+    if (const auto small = Impl::Small(*this)) {
         const UWide u = static_cast<UWide>(*small);
         return static_cast<std::size_t>(mix(static_cast<std::uint64_t>(u) ^ mix(static_cast<std::uint64_t>(u >> 64))));
     }
@@ -488,7 +502,7 @@ std::size_t CBigInteger::GetHashCode() const noexcept {
 }
 
 std::string CBigInteger::ToString(bool isInteger) const {
-    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+    if (const auto small = Impl::Small(*this)) {
         char buf[48];
         char* p = buf;
         if (*small < 0) *p++ = '-';
@@ -507,7 +521,7 @@ std::string CBigInteger::ToString(bool isInteger) const {
 std::string CBigInteger::ToNumberWithUnits(bool isInteger) const {
     char out[kUnitsOut];
     std::size_t len;
-    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+    if (const auto small = Impl::Small(*this)) {
         const UWide u = Magnitude(*small);
         if (u >> 64 == 0) {
             return std::string(out, UnitsFrom64(*small < 0, static_cast<std::uint64_t>(u), isInteger, out));
@@ -545,7 +559,7 @@ float CBigInteger::Proportion(const CBigInteger& b) const {
 }
 
 std::string CBigInteger::StoredText() const {
-    if (const auto* small = std::get_if<Inline>(&m_BigInteger)) {
+    if (const auto small = Impl::Small(*this)) {
         char buf[48];
         char* p = buf;
         if (*small < 0) *p++ = '-';

@@ -135,7 +135,12 @@ public:
 private:
     // Inline stored integer, or GMP once it outgrows 128 bits; never a GMP
     // integer whose value would fit inline.
-    __extension__ typedef __int128 Inline;
+    // 128 bits as two halves, so that the type stays 8-byte aligned (Lua
+    // userdata promise no more).
+    struct Inline {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+    };
     using Storage = std::variant<Inline, mpz_class>;
 
     struct Impl;
