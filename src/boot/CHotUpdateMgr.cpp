@@ -9,10 +9,7 @@
 #include "src/io/CUtility.h"
 #include "src/io/FileOps.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -59,7 +56,7 @@ CHotUpdateMgr* CHotUpdateMgr::Instance() {
 void CHotUpdateMgr::OnDestroy() {
     if (m_Request) m_Request->Release();
     m_Request.reset();
-    DiscardHeld();
+    m_Held.Discard();
 }
 
 void CHotUpdateMgr::StartCheckUpdate(Callback callback) { StartRoutine(CheckUpdateRoutine(std::move(callback))); }
@@ -205,7 +202,7 @@ void CHotUpdateMgr::InitHotUpdate() {
 }
 
 void CHotUpdateMgr::DoHotUpdate() {
-    DiscardHeld();
+    m_Held.Discard();
     curHotUpdateCount = 0;
     maxHotUpdateCount = static_cast<int>(m_NeedUpdateFiles.size());
     Report(0);
@@ -279,29 +276,13 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         }
         // Held under its temporary name until every file has arrived, so the root
         // never mixes new files with the old list.
-        DropHeld(target);
-        m_Held.push_back({temp, target});
+        m_Held.Add(temp, target);
         curHotUpdateCount += 1;
         if (curHotUpdateCount == count) {
             m_Downloading = false;
             Report(HotUpdateFinish() ? 1 : 3);
         }
     }
-}
-
-void CHotUpdateMgr::DropHeld(const fs::path& target) {
-    std::error_code ec;
-    std::erase_if(m_Held, [&](const Held& h) {
-        if (h.target != target) return false;
-        fs::remove(h.temp, ec);
-        return true;
-    });
-}
-
-void CHotUpdateMgr::DiscardHeld() noexcept {
-    std::error_code ec;
-    for (const auto& h : m_Held) fs::remove(h.temp, ec);
-    m_Held.clear();
 }
 
 bool CHotUpdateMgr::HotUpdateFinish() {
@@ -312,71 +293,25 @@ bool CHotUpdateMgr::HotUpdateFinish() {
 
 bool CHotUpdateMgr::WriteListAndVersion() { return CommitHeldAndLists(); }
 
-// Moves every held download into place, then writes the list and the version.
-// Any failure puts back what was there before (old files, old list, old
-// version) and keeps the downloads held, so a retry only repeats this step.
+// Moves every held download into place, then writes the list and, last, the
+// version: a version on disk vouches for its list and files. A failure puts back
+// the old files, list and version and keeps the downloads for a retry.
 bool CHotUpdateMgr::CommitHeldAndLists() {
     std::string list;
     if (m_ServerFileInfos)
         for (const auto& line : *m_ServerFileInfos) list += line + "\n";
-    const fs::path listPath = JoinRoot(m_AssetBundleRootPath, "files.txt");
-    const fs::path versionPath = JoinRoot(m_AssetBundleRootPath, "version.txt");
-
-    struct Moved {
-        fs::path temp, target, backup;
-    };
-    std::vector<Moved> moved;
-    std::optional<std::string> oldList;
-    bool listWritten = false;
-    auto rollBack = [&] {
-        if (listWritten) {
-            try {
-                if (oldList) WriteFileAtomic(listPath, *oldList);
-                else fs::remove(listPath);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("cannot restore the file list: ") + e.what());
-            }
-        }
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            ::rename(it->target.c_str(), it->temp.c_str());
-            if (!it->backup.empty()) ::rename(it->backup.c_str(), it->target.c_str());
-        }
-    };
+    std::string error;
     try {
         fs::create_directories(m_AssetBundleRootPath);
-        try {
-            oldList = ReadFile(listPath);
-        } catch (const std::exception&) {
-        }
-        for (const auto& h : m_Held) {
-            Moved m{h.temp, h.target, {}};
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(h.target, ec))) {
-                m.backup = TemporaryNameFor(h.target);
-                if (::rename(h.target.c_str(), m.backup.c_str()) != 0)
-                    throw std::system_error(errno, std::generic_category(), "cannot replace " + h.target.string());
-            }
-            if (::rename(h.temp.c_str(), h.target.c_str()) != 0) {
-                const int err = errno;
-                if (!m.backup.empty()) ::rename(m.backup.c_str(), h.target.c_str());
-                throw std::system_error(err, std::generic_category(), "cannot replace " + h.target.string());
-            }
-            moved.push_back(std::move(m));
-        }
-        // The list first, the version last: a version on disk vouches for its list.
-        listWritten = true;
-        WriteFileAtomic(listPath, list);
-        WriteFileAtomic(versionPath, serverVersionCode);
     } catch (const std::exception& e) {
-        Log::Error(std::string("cannot put the downloaded files in place: ") + e.what());
-        rollBack();
-        return false;
+        error = e.what();
     }
-    std::error_code ec;
-    for (const auto& m : moved)
-        if (!m.backup.empty()) fs::remove(m.backup, ec);
-    m_Held.clear();
-    return true;
+    if (error.empty() && m_Held.Commit({{JoinRoot(m_AssetBundleRootPath, "files.txt"), list},
+                                        {JoinRoot(m_AssetBundleRootPath, "version.txt"), serverVersionCode}},
+                                       error))
+        return true;
+    Log::Error("cannot put the downloaded files in place: " + error);
+    return false;
 }
 
 } // namespace tb

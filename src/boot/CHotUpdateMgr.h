@@ -5,6 +5,7 @@
 // anything), and writes the new list and version only after every file arrived.
 #include "engine/core/Component.h"
 #include "engine/web/WebRequest.h"
+#include "src/boot/ReplaceSet.h"
 
 #include <filesystem>
 #include <functional>
@@ -64,8 +65,7 @@ private:
     bool HotUpdateFinish();
     bool WriteListAndVersion();
     bool CommitHeldAndLists();
-    void DropHeld(const std::filesystem::path& target);
-    void DiscardHeld() noexcept;
+
     void Report(int code);
 
     std::string m_HotUpdateFilesUrl;
@@ -79,10 +79,7 @@ private:
     Callback m_hotUpdateFilesCallback;
     bool m_Downloading = false;
     bool m_ListFetched = false;
-    struct Held {
-        std::filesystem::path temp, target;
-    };
-    std::vector<Held> m_Held;  // verified downloads waiting to be moved into place
+    ReplaceSet m_Held;  // verified downloads waiting to be moved into place
     std::shared_ptr<WebRequest> m_Request;  // the one in flight, released on destroy
 };
 

@@ -20,6 +20,8 @@ namespace {
     throw std::system_error(err, std::generic_category(), what + " " + path.string());
 }
 
+} // namespace
+
 void SyncFolder(const fs::path& dir) noexcept {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -27,8 +29,6 @@ void SyncFolder(const fs::path& dir) noexcept {
         ::close(fd);
     }
 }
-
-} // namespace
 
 bool IsSafeRelativePath(std::string_view path) noexcept {
     if (path.empty() || path.front() == '/') return false;
@@ -61,7 +61,9 @@ void CommitFile(const fs::path& temp, const fs::path& target) {
     SyncFolder(target.parent_path());
 }
 
-void CopyFileAtomic(const fs::path& source, const fs::path& target) {
+void CopyFileAtomic(const fs::path& source, const fs::path& target) { CommitFile(CopyToTemporary(source, target), target); }
+
+fs::path CopyToTemporary(const fs::path& source, const fs::path& target) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) Fail(errno, "cannot open", source);
     const fs::path temp = TemporaryNameFor(target);
@@ -101,7 +103,7 @@ void CopyFileAtomic(const fs::path& source, const fs::path& target) {
         ::unlink(temp.c_str());
         throw std::system_error(err, std::generic_category(), what);
     }
-    CommitFile(temp, target);
+    return temp;
 }
 
 void RemoveTemporaries(const fs::path& root) noexcept {

@@ -19,8 +19,16 @@ namespace tb {
 // std::system_error is thrown.
 void CommitFile(const std::filesystem::path& temp, const std::filesystem::path& target);
 
-// Streams `source` into a temporary beside `target`, flushes and commits it.
+// Streams `source` into a flushed temporary beside `target` and returns its name;
+// nothing is left behind on failure (std::system_error).
+[[nodiscard]] std::filesystem::path CopyToTemporary(const std::filesystem::path& source,
+                                                    const std::filesystem::path& target);
+
+// CopyToTemporary, then CommitFile.
 void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Makes renames inside `dir` durable.
+void SyncFolder(const std::filesystem::path& dir) noexcept;
 
 // Removes temporaries an interrupted run left anywhere under `root`.
 void RemoveTemporaries(const std::filesystem::path& root) noexcept;
