@@ -37,6 +37,13 @@ public:
         m_wake.notify_one();
     }
     [[nodiscard]] unsigned Size() const noexcept { return static_cast<unsigned>(m_threads.size()); }
+    void SetPaused(bool paused) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_paused = paused;
+        }
+        m_wake.notify_all();
+    }
 
 private:
     void Work() {
@@ -44,7 +51,7 @@ private:
             std::shared_ptr<BundleOpenRequest> job;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                m_wake.wait(lock, [this] { return m_stop || (!m_paused && !m_queue.empty()); });
                 if (m_stop) return;
                 job = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -57,6 +64,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<BundleOpenRequest>> m_queue;
     bool m_stop = false;
+    bool m_paused = false;
     std::vector<std::thread> m_threads;
 };
 
@@ -68,6 +76,15 @@ ReaderPool& Pool() {
 } // namespace
 
 void BundleOpenRequest::Run() noexcept {
+    if (!m_claimed.exchange(true, std::memory_order_acq_rel)) Open();
+}
+
+void BundleOpenRequest::RunHereOrWait() noexcept {
+    if (!m_claimed.exchange(true, std::memory_order_acq_rel)) Open();
+    else Wait();
+}
+
+void BundleOpenRequest::Open() noexcept {
     try {
         auto result = Bundle::OpenFile(m_path);
         m_bundle = std::move(result.bundle);
@@ -80,6 +97,7 @@ void BundleOpenRequest::Run() noexcept {
         m_error = "Unable to open bundle \"" + m_path.string() + "\"";
     }
     m_done.store(true, std::memory_order_release);
+    m_done.notify_all();
 }
 
 std::unique_ptr<Bundle> BundleOpenRequest::TakeBundle() noexcept {
@@ -99,5 +117,7 @@ std::shared_ptr<BundleOpenRequest> OpenBundleAsync(std::filesystem::path path) {
 }
 
 unsigned BundleReaderThreads() noexcept { return Pool().Size(); }
+
+void PauseBundleReaders(bool paused) { Pool().SetPaused(paused); }
 
 } // namespace tb

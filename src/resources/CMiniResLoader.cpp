@@ -1,0 +1,68 @@
+#include "src/resources/CMiniResLoader.h"
+
+#include "src/resources/CResourceMgr.h"
+
+namespace tb {
+
+namespace {
+bool IsOfKind(const std::shared_ptr<Asset>& asset, AssetKind kind) {
+    return kind == AssetKind::Any || (asset && asset->Kind() == kind);
+}
+} // namespace
+
+std::shared_ptr<Asset> CMiniResLoader::LoadResSync(std::string_view abName, std::string_view resName, AssetKind kind) {
+    if (abName.empty()) return nullptr;
+    auto* cache = m_ResCacheList.find(abName);
+    if (cache == nullptr) {
+        if (int* count = m_UnloadAbList.find(abName)) ++*count;
+        else m_UnloadAbList.insert(std::string(abName), 1);
+        cache = &m_ResCacheList.insert(std::string(abName), {});
+        auto asset = CResourceMgr::Instance()->LoadResSync(abName, resName, kind);
+        (*cache)[std::string(resName)] = asset;
+        return asset;
+    }
+    const auto it = cache->find(resName);
+    if (it == cache->end()) {
+        // Counted before the load, as above: a load that raises has still taken its reference.
+        ++*m_UnloadAbList.find(abName);
+        auto asset = CResourceMgr::Instance()->LoadResSync(abName, resName, kind);
+        (*cache)[std::string(resName)] = asset;
+        return asset;
+    }
+    return IsOfKind(it->second, kind) ? it->second : nullptr;
+}
+
+void CMiniResLoader::UnloadRes(std::string_view abName, std::string_view resName) {
+    int* count = m_UnloadAbList.find(abName);
+    if (count == nullptr) return;
+    --*count;
+    const int left = *count;
+    CResourceMgr::Instance()->UnloadAssetBundle(abName);
+    if (left <= 0) {
+        (void)m_ResCacheList.take(abName);
+        (void)m_UnloadAbList.take(abName);
+    } else if (auto* cache = m_ResCacheList.find(abName)) {
+        if (const auto it = cache->find(resName); it != cache->end()) cache->erase(it);
+    }
+}
+
+void CMiniResLoader::Clear() {
+    m_ResCacheList.clear();
+    const auto held = std::move(m_UnloadAbList);
+    m_UnloadAbList.clear();
+    held.forEach([](const std::string& abName, int count) {
+        for (int i = 0; i < count; ++i) CResourceMgr::Instance()->UnloadAssetBundle(abName);
+    });
+}
+
+int CMiniResLoader::HeldReferences(std::string_view abName) const {
+    const int* count = m_UnloadAbList.find(abName);
+    return count ? *count : 0;
+}
+
+bool CMiniResLoader::IsCached(std::string_view abName, std::string_view resName) const {
+    const auto* cache = m_ResCacheList.find(abName);
+    return cache != nullptr && cache->contains(resName);
+}
+
+} // namespace tb
