@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/Node.h"
+#include "engine/ui/Graphic.h"
 
 #include <cmath>
 #include <vector>
@@ -58,11 +59,23 @@ void RectTransform::PlaceAt(Vector2 anchored, const Rect& parent) {
     SetLocalPosition({ref.x + anchored.x, ref.y + anchored.y, lp.z});
 }
 
+namespace {
+// Graphics draw in their rectangle's local space: a new size or pivot means new geometry.
+void RectChanged(RectTransform& rt) {
+    if (Node* n = rt.node())
+        for (Graphic* g : n->GetComponents<Graphic>()) {
+            g->SetVerticesDirty();
+            g->SetLayoutDirty();
+        }
+}
+} // namespace
+
 template <class F> void RectTransform::ChangeLayout(F&& change) {
-    // Descendants in pre-order with their anchored positions, taken before the change.
+    // Descendants in pre-order with their anchored positions and rectangles, taken before the change.
     struct Saved {
         RectTransform* rect;
         Vector2 anchored;
+        Rect before;
     };
     std::vector<Saved> saved;
     if (Node* n = node()) {
@@ -72,13 +85,18 @@ template <class F> void RectTransform::ChangeLayout(F&& change) {
             Node* c = stack.back();
             stack.pop_back();
             if (auto* rt = dynamic_cast<RectTransform*>(&c->transform())) {
-                saved.push_back({rt, rt->anchoredPosition()});
+                saved.push_back({rt, rt->anchoredPosition(), rt->rect()});
                 for (int i = c->childCount() - 1; i >= 0; --i) stack.push_back(c->GetChild(i));
             }
         }
     }
+    const Rect before = rect();
     change();
-    for (const Saved& s : saved) s.rect->PlaceAt(s.anchored, s.rect->parentRect());
+    if (rect() != before) RectChanged(*this);
+    for (const Saved& s : saved) {
+        s.rect->PlaceAt(s.anchored, s.rect->parentRect());
+        if (s.rect->rect() != s.before) RectChanged(*s.rect);
+    }
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) { PlaceAt(v, parentRect()); }
