@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "src/text/arabic/ArabicTable.h"
 #include "tests/src/text/arabic/Hex.h"
 
 namespace tb {
@@ -41,6 +45,9 @@ const std::vector<Case>& ShapingCases() {
         {"TimeWithHinduDigits", u"\u0628\u064A\u062A 7:00", false, true,
          u"\u0667:\u0660\u0660 \uFE96\uFEF4\uFE91"},
         {"HinduYear", u"2024", false, true, u"\u0662\u0660\u0662\u0664"},
+        // Persian letters: pe and che join; zhe (like ra) does not join forward.
+        {"PersianLetters", u"\u067E\u0686 \u067E\u0698\u067E", false, false,
+         u"\u067E\uFB8B\uFB58 \uFB7B\uFB58"},
         {"LatinWordsKeepOrder", u"\u0628\u064A\u062A hello world", false, false,
          u"hello world \uFE96\uFEF4\uFE91"},
         {"ParenthesesMirror", u"(\u0628\u064A\u062A)", false, false, u"(\uFE96\uFEF4\uFE91)"},
@@ -208,6 +215,73 @@ TEST(ArabicFixerEntries, ThreadsShapeIndependently) {
         th.join();
     }
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+// Each character back to one representative: a presentation form to its letter, a
+// mirrored bracket to the opening one. Shaping and reordering may change nothing else.
+char16_t Canonical(char16_t c) {
+    static const std::map<char16_t, char16_t> forms = [] {
+        std::map<char16_t, char16_t> m;
+        const std::u16string twoForms = u"\u0622\u0623\u0624\u0625\u0627\u0629\u062F\u0630\u0631\u0632\u0648\u0698";
+        for (const ArabicMapping& map : ArabicTable::ArabicMapper().mapList()) {
+            const int count = map.from == 0x0621 ? 1 : twoForms.find(static_cast<char16_t>(map.from)) != std::u16string::npos ? 2 : 4;
+            for (int k = 0; k < count; ++k) {
+                m.emplace(static_cast<char16_t>(map.to + k), static_cast<char16_t>(map.to));
+            }
+        }
+        return m;
+    }();
+    switch (c) {
+    case u')': return u'(';
+    case u'>': return u'<';
+    case u']': return u'[';
+    default: break;
+    }
+    const char16_t iso = ArabicTable::ArabicMapper().Convert(c);
+    const auto it = forms.find(iso);
+    return it == forms.end() ? c : it->second;
+}
+
+TEST(ArabicFixerEntries, RandomTextsLoseNothing) {
+    // Letters (without lam, so no ligature shortens the text), marks, Latin, digits,
+    // punctuation, spaces, line breaks, tags, stray angles and an emoji.
+    std::vector<std::u16string> pieces;
+    for (const ArabicMapping& m : ArabicTable::ArabicMapper().mapList()) {
+        if (m.from != 0x0644) {
+            pieces.emplace_back(1, static_cast<char16_t>(m.from));
+        }
+    }
+    for (const char16_t* p : {u"\u064E", u"\u0651", u"\u064B", u"\u0652", u"\uFC60", u"a", u"Z", u"7", u"0", u"(", u")",
+                              u"[", u"]", u".", u"!", u":", u" ", u" ", u"\n", u"<b>", u"</b>", u"<color=red>",
+                              u"</color>", u"<i>", u"</i>", u"<x>", u"<", u">", u"\U0001F600", u"\u060C"}) {
+        pieces.emplace_back(p);
+    }
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            text += pieces[rng() % pieces.size()];
+        }
+        const std::u16string out = ArabicFixer::FixWith(std::u16string_view(text), ArabicFixOptions{true, false, false});
+        ASSERT_EQ(out.size(), text.size()) << Hex(text);
+        std::u16string a = text;
+        std::u16string b = out;
+        std::transform(a.begin(), a.end(), a.begin(), Canonical);
+        std::transform(b.begin(), b.end(), b.begin(), Canonical);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        ASSERT_EQ(Hex(a), Hex(b)) << "input " << Hex(text) << "\noutput " << Hex(out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i] >= 0xD800 && out[i] <= 0xDBFF) {
+                ASSERT_TRUE(i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) << Hex(out);
+                ++i;
+            } else {
+                ASSERT_FALSE(out[i] >= 0xDC00 && out[i] <= 0xDFFF) << Hex(out);
+            }
+        }
+        ASSERT_EQ(ArabicFixer::FixWith(Utf16ToUtf8(text), ArabicFixOptions{true, false, false}), Utf16ToUtf8(out));
+    }
 }
 
 TEST(ArabicFixerEntries, LongTextIsShapedWhole) {
