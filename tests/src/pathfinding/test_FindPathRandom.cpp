@@ -131,5 +131,52 @@ TEST(FindPathRandom, PathsFollowTheRulesAndMatchReachability) {
     EXPECT_GT(blocked, 100);
 }
 
+// Maps as scripts might get them wrong: keys that do not match the cell's position,
+// keys not in the canonical form, duplicate keys, registered parent keys, odd grid sizes.
+// The indexed search must still give exactly what the keyed search gives.
+TEST(FindPathRandom, IndexedSearchMatchesTheKeyedSearchOnMessyMaps) {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const float sizes[] = {0.5f, 1.0f, 1.5f, 3.0f};
+    for (int round = 0; round < 200; ++round) {
+        const int w = std::uniform_int_distribution(1, 12)(rng), h = std::uniform_int_distribution(1, 12)(rng);
+        const float gridSize = sizes[round % 4];
+        const int keyStep = unit(rng) < 0.7 ? 3 : 1;
+        std::vector<LuaPathItem> cells;
+        std::vector<std::string> keys;
+        for (int z = 0; z < h; ++z) {
+            for (int x = 0; x < w; ++x) {
+                LuaPathItem c;
+                // Positions anywhere inside the cell, sometimes in the next one over.
+                const float jx = static_cast<float>(unit(rng)) * (unit(rng) < 0.1 ? 2.0f : 0.999f);
+                c.pointX = (static_cast<float>(x) + jx) * gridSize;
+                c.pointZ = (static_cast<float>(z) + static_cast<float>(unit(rng)) * 0.999f) * gridSize;
+                c.pointY = static_cast<float>(round);
+                c.pointType = unit(rng) < 0.25 ? 1 : 0;
+                std::string key = test::Key(x, z, keyStep);
+                const double u = unit(rng);
+                if (u < 0.03) key = "0" + key;                           // never produced by the format
+                else if (u < 0.06 && !keys.empty()) key = keys[keys.size() / 2];  // a duplicate: the first stays
+                c.key = PathKey(key);
+                if (unit(rng) < 0.03) c.parentKey = PathKey(unit(rng) < 0.5 || keys.empty() ? std::string("nowhere") : keys.back());
+                keys.push_back(key);
+                cells.push_back(c);
+            }
+        }
+        auto map = std::make_shared<const PathMap>(cells);
+        for (int q = 0; q < 4; ++q) {
+            test::Request r;
+            r.gridSize = gridSize;
+            r.keyStep = keyStep;
+            r.walkable = {0};
+            if (unit(rng) < 0.2) r.ignore = {1};
+            r.start = unit(rng) < 0.1 ? "9999_0_9999" : keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(rng)];
+            r.end = unit(rng) < 0.05 ? "missing" : keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(rng)];
+            SCOPED_TRACE("round " + std::to_string(round) + " " + r.start + " -> " + r.end);
+            (void)test::Search(map, r);  // requires both searches to agree
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tb
