@@ -659,7 +659,7 @@ std::vector<TextSegment> ArabicFixerTool::SplitTextAndRichText(std::u16string_vi
         TextSegment& segment = segments.emplace_back();
         segment.Content.assign(line.substr(b, len));
         segment.IsRichText = tag;
-        segment.richTextType = tag ? GetRichTextType(segment.Content) : RichTextType::None;
+        segment.RichTextType = tag ? GetRichTextType(segment.Content) : RichTextType::None;
     });
     return segments;
 }
@@ -677,7 +677,7 @@ void ArabicFixerTool::SwapRichTextTags(std::vector<TextSegment>& segments) {
         if (segs[i].tag) {
             bool closing = false;
             (void)ClassifyRichTextTag(segments[i].Content, closing);
-            segs[i].type = segments[i].richTextType;
+            segs[i].type = segments[i].RichTextType;
             segs[i].closing = closing;
         }
     }

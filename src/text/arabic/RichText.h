@@ -43,14 +43,14 @@ inline constexpr int kRichTextTypeCount = 19;
 struct TextSegment {
     std::u16string Content;
     bool IsRichText = false;
-    RichTextType richTextType = RichTextType::None;
+    tb::RichTextType RichTextType = tb::RichTextType::None;
 
     TextSegment() = default;
     TextSegment(std::u16string content, bool isRichText)
         : Content(std::move(content)), IsRichText(isRichText),
-          richTextType(isRichText ? GetRichTextType(Content) : RichTextType::None) {}
-    TextSegment(std::u16string content, bool isRichText, RichTextType type)
-        : Content(std::move(content)), IsRichText(isRichText), richTextType(type) {}
+          RichTextType(isRichText ? GetRichTextType(Content) : tb::RichTextType::None) {}
+    TextSegment(std::u16string content, bool isRichText, tb::RichTextType type)
+        : Content(std::move(content)), IsRichText(isRichText), RichTextType(type) {}
 };
 
 // A tag replaced by a placeholder, for callers that shield tags from other processing.

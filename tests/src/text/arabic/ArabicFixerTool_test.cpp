@@ -76,9 +76,9 @@ TEST(RichTextTypes, ClassifiesTags) {
         EXPECT_EQ(closing, c.closing) << Hex(c.tag);
         EXPECT_EQ(GetRichTextType(c.tag), c.type);
     }
-    EXPECT_EQ(TextSegment(u"<b>", true).richTextType, RichTextType::Bold);
-    EXPECT_EQ(TextSegment(u"<b>", false).richTextType, RichTextType::None);
-    EXPECT_EQ(TextSegment(u"x", true, RichTextType::Alpha).richTextType, RichTextType::Alpha);
+    EXPECT_EQ(TextSegment(u"<b>", true).RichTextType, RichTextType::Bold);
+    EXPECT_EQ(TextSegment(u"<b>", false).RichTextType, RichTextType::None);
+    EXPECT_EQ(TextSegment(u"x", true, RichTextType::Alpha).RichTextType, RichTextType::Alpha);
 }
 
 TEST(ArabicFixerTool, SplitsAndRebuildsSegments) {
@@ -87,7 +87,7 @@ TEST(ArabicFixerTool, SplitsAndRebuildsSegments) {
     EXPECT_EQ(segs[0].Content, u"a");
     EXPECT_FALSE(segs[0].IsRichText);
     EXPECT_EQ(segs[1].Content, u"<b>");
-    EXPECT_EQ(segs[1].richTextType, RichTextType::Bold);
+    EXPECT_EQ(segs[1].RichTextType, RichTextType::Bold);
     EXPECT_EQ(segs[2].Content, u"c");
     EXPECT_EQ(segs[3].Content, u"</b>");
     EXPECT_EQ(segs[4].Content, u"<x");
