@@ -245,13 +245,19 @@ void BM_BoostAstar(benchmark::State& state) {
 }
 
 // Ten requests made in one frame through the manager, polled every frame, against the
-// same ten searched one after another on this thread.
+// same ten searched one after another on this thread. Arguments: frames paced at 60 Hz
+// (else polled as fast as possible), and the pool's worker count (0: the default; 1 is
+// what a 2-core machine gets).
 void BM_TenInOneFrame(benchmark::State& state) {
     const World& w = TheWorld();
     const bool framed = state.range(0) != 0;
+    const int workers = static_cast<int>(state.range(1));
+    std::unique_ptr<tb::JobSystem> own;
+    if (workers > 0) own = std::make_unique<tb::JobSystem>(workers);
+    tb::JobSystem& jobs = own ? *own : tb::JobSystem::Shared();
     double frames = 0, wallMs = 0, sequentialMs = 0;
     for (auto _ : state) {
-        tb::CPathManager mgr;
+        tb::CPathManager mgr(jobs);
         mgr.AddMapData(0, tb::GridMapCells(w.grid, 0, 1), std::vector<std::int32_t>{0});
         std::vector<tb::PathResultItem> warm;
         mgr.FindPath(0, KeyOf(w.pairs[0].sx, w.pairs[0].sy), KeyOf(w.pairs[0].ex, w.pairs[0].ey), [&](auto p) { warm = std::move(p); });
@@ -283,13 +289,17 @@ void BM_TenInOneFrame(benchmark::State& state) {
     state.counters["frames"] = frames;
     state.counters["wall_ms"] = wallMs;
     state.counters["sequential_ms"] = sequentialMs;
-    state.counters["workers"] = tb::JobSystem::Shared().WorkerCount();
+    state.counters["workers"] = jobs.WorkerCount();
 }
 
 BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LinearScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BoostAstar)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TenInOneFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1)->ArgName("frames_at_60hz");
+BENCHMARK(BM_TenInOneFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"paced_60hz", "workers"});
 
 }  // namespace
 
