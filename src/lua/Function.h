@@ -46,14 +46,16 @@ struct Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...)> {};
 
 // ---- parameters -----------------------------------------------------------
 
-template <class P>
+// NoOut: the object parameter of a free function bound as a method, never an
+// out parameter even when it is a `Vector3&`.
+template <class P, bool NoOut = false>
 struct Param {
     using Raw = std::remove_cvref_t<P>;
     // `const T*` parameters check like `T*`.
     using B = std::conditional_t<std::is_pointer_v<Raw> && !std::is_same_v<Raw, const char*>,
                                  std::remove_const_t<std::remove_pointer_t<Raw>>*, Raw>;
     static constexpr bool kState = std::is_same_v<Raw, lua_State*>;
-    static constexpr bool kOut = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+    static constexpr bool kOut = !NoOut && std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
                                  (std::is_arithmetic_v<Raw> || std::is_enum_v<Raw> ||
                                   std::is_same_v<Raw, std::string> || IsOutValue<Raw>::value);
     static constexpr int kConsumes = (kState || kOut) ? 0 : 1;
@@ -90,13 +92,23 @@ struct Param {
     }
 };
 
-template <class Tuple>
+template <class Tuple, bool SelfFirst>
 struct Params;
-template <class... A>
-struct Params<std::tuple<A...>> {
+template <class... A, bool SelfFirst>
+struct Params<std::tuple<A...>, SelfFirst> {
     static constexpr std::size_t kSize = sizeof...(A);
-    static constexpr std::array<int, sizeof...(A)> kConsumes{Param<A>::kConsumes...};
-    static constexpr int kCount = (0 + ... + Param<A>::kConsumes);
+    template <std::size_t I>
+    using At = Param<std::tuple_element_t<I, std::tuple<A...>>, SelfFirst && I == 0>;
+    static constexpr std::array<int, sizeof...(A)> kConsumes = [] {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return std::array<int, sizeof...(A)>{At<I>::kConsumes...};
+        }(std::index_sequence_for<A...>{});
+    }();
+    static constexpr int kCount = [] {
+        int n = 0;
+        for (int c : kConsumes) n += c;
+        return n;
+    }();
     // Lua stack offset of parameter k from the first argument.
     static constexpr int Offset(std::size_t k) {
         int o = 0;
@@ -138,25 +150,26 @@ int CallAndPush(lua_State* L, Fn&& fn) {
 // Calls F with arguments from the stack starting at Base. A member function's
 // object (of class Self) sits at Base, its parameters follow.
 template <auto F, class Self, int Base>
+using ParamsOf = Params<typename Sig<decltype(F)>::Args, !std::is_void_v<Self> && !Sig<decltype(F)>::kMember>;
+
+template <auto F, class Self, int Base>
 int Invoke(lua_State* L) {
     using S = Sig<decltype(F)>;
-    using P = Params<typename S::Args>;
+    using P = ParamsOf<F, Self, Base>;
     constexpr int first = Base + (S::kMember ? 1 : 0);
     return [L]<std::size_t... I>(std::index_sequence<I...>) {
-        using Args = typename S::Args;
-        std::tuple<typename Param<std::tuple_element_t<I, Args>>::Storage...> st{
-            Param<std::tuple_element_t<I, Args>>::Get(L, first + P::Offset(I))...};
+        std::tuple<typename P::template At<I>::Storage...> st{P::template At<I>::Get(L, first + P::Offset(I))...};
         int n = 0;
         if constexpr (S::kMember) {
             using C = std::conditional_t<std::is_void_v<Self>, typename S::Class, Self>;
             C* self = Stack<C>::Check(L, Base);
             n = CallAndPush<typename S::Ret>(
-                L, [&]() -> decltype(auto) { return (self->*F)(Param<std::tuple_element_t<I, Args>>::Deref(std::get<I>(st))...); });
+                L, [&]() -> decltype(auto) { return (self->*F)(P::template At<I>::Deref(std::get<I>(st))...); });
         } else {
             n = CallAndPush<typename S::Ret>(
-                L, [&]() -> decltype(auto) { return F(Param<std::tuple_element_t<I, Args>>::Deref(std::get<I>(st))...); });
+                L, [&]() -> decltype(auto) { return F(P::template At<I>::Deref(std::get<I>(st))...); });
         }
-        return (n + ... + Param<std::tuple_element_t<I, Args>>::PushOut(L, std::get<I>(st)));
+        return (n + ... + P::template At<I>::PushOut(L, std::get<I>(st)));
     }(std::make_index_sequence<P::kSize>{});
 }
 
@@ -164,12 +177,11 @@ int Invoke(lua_State* L) {
 template <auto F, class Self, int Base>
 bool Matches(lua_State* L, int n) noexcept {
     using S = Sig<decltype(F)>;
-    using P = Params<typename S::Args>;
+    using P = ParamsOf<F, Self, Base>;
     constexpr int first = Base + (S::kMember ? 1 : 0);
     if (n > first - 1 + P::kCount) return false;
     return [L]<std::size_t... I>(std::index_sequence<I...>) {
-        using Args = typename S::Args;
-        return (true && ... && Param<std::tuple_element_t<I, Args>>::Is(L, first + P::Offset(I)));
+        return (true && ... && P::template At<I>::Is(L, first + P::Offset(I)));
     }(std::make_index_sequence<P::kSize>{});
 }
 

@@ -125,7 +125,10 @@ int ComponentIndex(lua_State* L) {
 int ComponentNewIndex(lua_State* L) {
     Component* c = Stack<Component>::Check(L, 1);
     const FieldInfo* field = FindDeclaredField(L, *c);
-    if (!field) return -1;
+    if (!field) {
+        const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
+        throw std::runtime_error(c->GetType().name() + " has no field '" + key + "'");
+    }
     if (!field->writable())
         throw std::runtime_error("field '" + field->name + "' of " + c->GetType().name() + " is read-only");
     Value v;
