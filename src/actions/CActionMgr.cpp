@@ -54,6 +54,7 @@ void CActionMgr::Update(float deltaTime) {
         }
         if (!finished) continue;
         m_ActionNodeList.erase(m_ActionNodeList.begin() + i);
+        if (!m_Watches.empty()) Finished(action.get());
         action->Dispose();
     }
     m_IsLocked = false;
@@ -62,8 +63,27 @@ void CActionMgr::Update(float deltaTime) {
     for (const ActionPtr& action : invalid) {
         auto it = std::find(m_ActionNodeList.begin(), m_ActionNodeList.end(), action);
         if (it != m_ActionNodeList.end()) m_ActionNodeList.erase(it);
+        Unwatch(action.get());
         action->Dispose();
     }
+}
+
+void CActionMgr::NotifyWhenFinished(const IAction* tree, std::function<void()> onFinished) {
+    if (tree != nullptr && onFinished) m_Watches.emplace_back(tree, std::move(onFinished));
+}
+
+void CActionMgr::Finished(const IAction* tree) {
+    for (std::size_t i = 0; i < m_Watches.size(); ++i) {
+        if (m_Watches[i].first != tree) continue;
+        auto callback = std::move(m_Watches[i].second);
+        m_Watches.erase(m_Watches.begin() + static_cast<std::ptrdiff_t>(i));
+        callback();
+        return;
+    }
+}
+
+void CActionMgr::Unwatch(const IAction* tree) {
+    std::erase_if(m_Watches, [tree](const auto& w) { return w.first == tree; });
 }
 
 void CActionMgr::RunAction(std::shared_ptr<IActionContainer> action) {
@@ -87,6 +107,7 @@ void CActionMgr::StopAction(const std::shared_ptr<IActionContainer>& action) {
     }
     if (!m_IsLocked) {
         m_ActionNodeList.erase(it);  // not disposed: running it again resumes
+        Unwatch(target.get());
         return;
     }
     m_InvalidActionList.push_back(target);

@@ -4,7 +4,9 @@
 #include "src/actions/CActions.h"
 #include "src/actions/CContainers.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tb {
@@ -22,6 +24,10 @@ public:
     void RunAction(std::shared_ptr<IActionContainer> action);
     void StopAction(const std::shared_ptr<IActionContainer>& action);
 
+    // Calls `onFinished` once, when the running tree `tree` finishes in a step (before
+    // it is disposed). Stopping the tree drops the watch.
+    void NotifyWhenFinished(const IAction* tree, std::function<void()> onFinished);
+
     [[nodiscard]] bool isInited() const noexcept { return m_IsInited; }
     [[nodiscard]] int runningCount() const noexcept { return static_cast<int>(m_ActionNodeList.size()); }
     [[nodiscard]] bool IsRunning(const IAction* action) const noexcept;
@@ -31,6 +37,10 @@ private:
     bool m_IsLocked = false;
     std::vector<ActionPtr> m_ActionNodeList;
     std::vector<ActionPtr> m_InvalidActionList;
+    std::vector<std::pair<const IAction*, std::function<void()>>> m_Watches;
+
+    void Finished(const IAction* tree);
+    void Unwatch(const IAction* tree);
 };
 
 } // namespace tb

@@ -1,0 +1,8 @@
+#include "engine/core/ComponentType.h"
+#include "src/actions/CCombinationAnimation.h"
+
+namespace tb {
+
+void RegisterActionTypes() { TypeRegistry::Register<CCombinationAnimation>(); }
+
+} // namespace tb
