@@ -1,5 +1,6 @@
 #include "src/text/arabic/ArabicFixerTool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -84,9 +85,6 @@ struct Classes {
     const std::uint8_t* f;
     [[nodiscard]] std::uint8_t operator[](char16_t c) const noexcept { return f[c]; }
     [[nodiscard]] bool Punct(char16_t c) const noexcept { return (f[c] & kPunct) != 0; }
-    [[nodiscard]] bool Symbol(char16_t c) const noexcept { return (f[c] & kSymbol) != 0; }
-    [[nodiscard]] bool Number(char16_t c) const noexcept { return (f[c] & kNumber) != 0; }
-    [[nodiscard]] bool Cased(char16_t c) const noexcept { return (f[c] & (kLower | kUpper)) != 0; }
     [[nodiscard]] bool NonJoinAfter(char16_t c) const noexcept { return (f[c] & kNonJoinAfter) != 0; }
 };
 
@@ -274,10 +272,28 @@ void ScanTags(const char16_t* s, std::size_t begin, std::size_t end, Emit&& emit
     }
 }
 
+// "color" of "<color=red>" or "</color>".
+std::u16string_view TagName(const char16_t* text, const Segment& seg) {
+    std::u16string_view tag(text + seg.begin, seg.length);
+    tag.remove_prefix(tag.size() > 1 && tag[1] == u'/' ? 2 : 1);
+    std::size_t end = 0;
+    while (end < tag.size() && tag[end] != u'>' && tag[end] != u'=' && tag[end] != u' ') {
+        ++end;
+    }
+    return tag.substr(0, end);
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+               return lower(x) == lower(y);
+           });
+}
+
 // Pairs the tags of `segs`: first each closing tag with the latest open tag of its kind
 // (so nested and multi-line tags keep their words), then the tags left over, within their
 // line, two by two in order. A paired tag takes its partner's text.
-void PairTags(std::vector<Segment>& segs, Workspace& ws) {
+void PairTags(const char16_t* text, std::vector<Segment>& segs, Workspace& ws) {
     for (auto& stack : ws.open) {
         stack.clear();
     }
@@ -290,9 +306,20 @@ void PairTags(std::vector<Segment>& segs, Workspace& ws) {
         auto& stack = ws.open[static_cast<std::size_t>(s.type)];
         if (!s.closing) {
             stack.push_back(static_cast<std::int32_t>(k));
-        } else if (!stack.empty()) {
-            const std::int32_t j = stack.back();
-            stack.pop_back();
+            continue;
+        }
+        // Unknown tags close the latest open tag of the same name; tags with no closing
+        // form ("<sprite=1>") stay open below it.
+        auto it = stack.rbegin();
+        if (s.type == RichTextType::Unknown) {
+            const std::u16string_view name = TagName(text, s);
+            while (it != stack.rend() && !SameName(TagName(text, segs[static_cast<std::size_t>(*it)]), name)) {
+                ++it;
+            }
+        }
+        if (it != stack.rend()) {
+            const std::int32_t j = *it;
+            stack.erase(std::next(it).base());
             segs[static_cast<std::size_t>(j)].source = static_cast<std::int32_t>(k);
             s.source = j;
         }
@@ -498,7 +525,7 @@ void Compose(std::u16string_view text, const ArabicFixOptions& options, std::u16
         ++line;
     }
     firsts.push_back(static_cast<std::uint32_t>(segs.size()));
-    PairTags(segs, ws);
+    PairTags(s, segs, ws);
 
     out.reserve(out.size() + n);
     for (std::size_t l = firsts.size() - 1; l-- > 0;) {
@@ -518,14 +545,12 @@ void Compose(std::u16string_view text, const ArabicFixOptions& options, std::u16
     ws.Trim();
 }
 
-std::u16string_view AsView(const std::u16string& s) { return s; }
-
 void RestorePlaceholders(std::u16string& str, const std::vector<RichTextTag>& tags) {
     static constexpr std::u16string_view kPrefix = u"RICHTEXT";
     std::unordered_map<std::u16string_view, const std::u16string*> known;
     std::size_t longest = 0;
     for (const RichTextTag& t : tags) {
-        known.emplace(AsView(t.placeholder), &t.originalTag);
+        known.emplace(std::u16string_view(t.placeholder), &t.originalTag);
         longest = std::max(longest, t.placeholder.size());
     }
     std::u16string result;
@@ -672,6 +697,7 @@ std::u16string ArabicFixerTool::ProcessArabicText(std::u16string_view text) {
 
 void ArabicFixerTool::SwapRichTextTags(std::vector<TextSegment>& segments) {
     std::vector<Segment> segs(segments.size());
+    std::u16string tags; // the tag texts side by side, for name matching
     for (std::size_t i = 0; i < segments.size(); ++i) {
         segs[i].tag = segments[i].IsRichText;
         if (segs[i].tag) {
@@ -679,9 +705,12 @@ void ArabicFixerTool::SwapRichTextTags(std::vector<TextSegment>& segments) {
             (void)ClassifyRichTextTag(segments[i].Content, closing);
             segs[i].type = segments[i].RichTextType;
             segs[i].closing = closing;
+            segs[i].begin = static_cast<std::uint32_t>(tags.size());
+            segs[i].length = static_cast<std::uint32_t>(segments[i].Content.size());
+            tags += segments[i].Content;
         }
     }
-    PairTags(segs, Work());
+    PairTags(tags.data(), segs, Work());
     for (std::size_t i = 0; i < segs.size(); ++i) {
         const auto j = static_cast<std::size_t>(segs[i].source);
         if (segs[i].source >= 0 && j > i) {

@@ -114,6 +114,9 @@ const std::vector<TagCase>& TagCases() {
         {"SpanAcrossLines", u"<b>\u0628\u0628\n\u062A\u062A</b>", u"<b>\uFE96\uFE97\n\uFE90\uFE91</b>"},
         {"TagSplitsJoining", u"\u0628<b>\u0628</b>\u0628", u"\u0628<b>\u0628</b>\u0628"},
         {"LatinInsideTag", u"\u0628\u0628 <i>hi</i>", u"<i>hi</i> \uFE90\uFE91"},
+        // An unknown tag closes the open tag of its own name, past a standalone one.
+        {"UnknownTagsMatchByName", u"<a>\u0628<sprite=1>\u062A\u062A</a>",
+         u"<a>\uFE96\uFE97<sprite=1>\u0628</a>"},
         {"EmptyTag", u"<>\u0628", u"\u0628<>"},
         {"AngleWithoutClosing", u"<\u0628\u0628", u"\uFE90\uFE91>"},
     };
