@@ -1,0 +1,6 @@
+#pragma once
+// The runtime's subcommands; each returns the process exit status (2 for bad arguments).
+namespace tb {
+int RunRunCommand(int argc, char** argv);
+int RunPublishCommand(int argc, char** argv);
+} // namespace tb

@@ -1,0 +1,174 @@
+// tamblern run: boots a game package headless and runs its frame loop.
+#include "apps/tamblern/Commands.h"
+
+#include "engine/java/DesktopJavaBridge.h"
+#include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Platform.h"
+#include "src/app/StartScene.h"
+#include "src/core/AppConfig.h"
+#include "src/core/CAppConst.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace tb {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
+    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n";
+
+struct RunOptions {
+    std::filesystem::path package;
+    std::filesystem::path data;
+    std::optional<long> frames;
+    std::optional<double> dt;
+    std::string lang;
+    std::filesystem::path config;
+    std::filesystem::path input;
+    std::filesystem::path nativeLog;
+    std::filesystem::path sdkAnswers;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// One clear line, exit status 2.
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "tamblern run: error: %s\n", message.c_str());
+    return 2;
+}
+
+RunOptions Parse(int argc, char** argv) {
+    RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') throw UsageError{"option " + arg + " needs a value"};
+            return argv[++i];
+        };
+        if (arg == "--package") o.package = value();
+        else if (arg == "--data") o.data = value();
+        else if (arg == "--frames") {
+            std::string v = value();
+            long n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc{} || end != v.data() + v.size() || n <= 0)
+                throw UsageError{"--frames needs a positive whole number, got '" + v + "'"};
+            o.frames = n;
+        } else if (arg == "--dt") {
+            std::string v = value();
+            char* end = nullptr;
+            double d = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !(d > 0) || d > 10)
+                throw UsageError{"--dt needs a positive number of seconds (at most 10), got '" + v + "'"};
+            o.dt = d;
+        } else if (arg == "--lang") o.lang = value();
+        else if (arg == "--config") o.config = value();
+        else if (arg == "--input") o.input = value();
+        else if (arg == "--native-log") o.nativeLog = value();
+        else if (arg == "--sdk-answers") o.sdkAnswers = value();
+        else throw UsageError{"unknown option '" + arg + "'"};
+    }
+    if (o.package.empty()) throw UsageError{"--package DIR is required"};
+    return o;
+}
+
+bool IsReadableFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+int RunRunCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    RunOptions o;
+    try {
+        o = Parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::fputs(kUsage, stderr);
+        return Refuse(e.message);
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.package, ec)) return Refuse("package folder not found: " + o.package.string());
+    for (const auto* file : {&o.config, &o.input, &o.sdkAnswers})
+        if (!file->empty() && !IsReadableFile(*file)) return Refuse("file not found or unreadable: " + file->string());
+
+    auto& config = AppConfig::Current();
+    if (!o.config.empty()) {
+        try {
+            for (const auto& key : config.LoadFile(o.config)) Log::Warning("config: unknown key \"" + key + "\" ignored");
+        } catch (const ConfigError& e) {
+            return Refuse(e.what());
+        }
+    }
+
+    PlatformConfig pc;
+    pc.persistentDataPath = o.data.empty() ? DefaultPersistentDataPath() : o.data;
+    pc.dataPath = std::filesystem::absolute(o.package, ec);
+    std::string lang = !o.lang.empty() ? o.lang : config.GetString("language");
+    if (!lang.empty()) {
+        auto parsed = ParseSystemLanguage(lang);
+        if (!parsed) return Refuse("unknown language '" + lang + "'");
+        pc.language = *parsed;
+    }
+
+    std::optional<Platform> platform;
+    try {
+        platform.emplace(pc);
+    } catch (const std::exception& e) {
+        return Refuse(std::string("unusable data folder: ") + e.what());
+    }
+
+    DesktopJavaBridge bridge(CAppConst::NATIVE_ACTIVITY);
+    try {
+        if (!o.sdkAnswers.empty()) bridge.LoadAnswers(o.sdkAnswers);
+        if (!o.nativeLog.empty()) bridge.OpenJournal(o.nativeLog);
+    } catch (const std::exception& e) {
+        return Refuse(e.what());
+    }
+    JavaBridge::Install(&bridge);
+
+    CAppConst::s_PackagePath = std::filesystem::absolute(o.package, ec).string();
+    CAppConst::LoadFromConfig();
+    RegisterAllTypes();
+
+    EngineOptions eo;
+    eo.fixedFrameTime = o.dt;
+    int exitCode = 0;
+    {
+        Engine engine(eo);
+        engine.AddFrameHook(FramePhase::Input, [&bridge] { bridge.Step(); }, -100);
+        Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
+                  platform->persistentDataPath().string());
+        StartScene start = BuildStartScene();
+        long frame = 0;
+        while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
+            engine.Tick();
+            ++frame;
+            if (frame == 1) AfterFirstFrame(start);
+            if (!engine.deterministic()) engine.WaitForNextFrame();
+        }
+        exitCode = engine.quitRequested() ? engine.exitCode() : 0;
+        Log::Info("tamblern: stopped after " + std::to_string(frame) + " frames with status " + std::to_string(exitCode));
+        engine.Shutdown();
+    }
+    JavaBridge::Install(nullptr);
+    return exitCode;
+}
+
+} // namespace tb

@@ -1,0 +1,75 @@
+#include "src/app/CMain.h"
+
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "src/actions/CActionMgr.h"
+#include "src/audio/CAudioMgr.h"
+#include "src/events/CEventMgr.h"
+#include "src/lua/CXLuaMgr.h"
+#include "src/native/CAnalyticsSDK.h"
+#include "src/native/CJavaNativeAccessBridge.h"
+#include "src/resources/CResourceMgr.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tb {
+
+void CMain::Declare(TypeBuilder<CMain>& t) {
+    t.Field("canvasScaler", &CMain::canvasScaler);
+    t.Field("m_IsInitFramework", &CMain::m_IsInitFramework);
+}
+
+float CMain::ChooseMatchFactor(const std::string& deviceModel, int width, int height, bool checkDeviceModel) {
+    if (checkDeviceModel) {
+        std::string lower = deviceModel;
+        std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower.find("ipad") != std::string::npos) return 1.0f;
+    }
+    if (height <= 0) return 0.0f;
+    return float(width) / float(height) > 0.5625f ? 1.0f : 0.0f;
+}
+
+void CMain::Awake() {
+    auto& platform = Platform::Current();
+    platform.SetSleepTimeout(kSleepTimeoutNeverSleep);
+    Component* scaler = canvasScaler.get();
+    m_MatchFactor = ChooseMatchFactor(platform.deviceModel(), platform.screenWidth(), platform.screenHeight(),
+                                      scaler != nullptr);
+    if (scaler == nullptr) {
+        Log::Error("CMain: canvasScaler is not set in the start scene");
+    } else if (const FieldInfo* f = scaler->GetType().FindField("matchWidthOrHeight"); f != nullptr && f->writable()) {
+        f->set(*scaler, Value(double(m_MatchFactor)));
+    } else {
+        Log::Error("CMain: canvasScaler has no matchWidthOrHeight field");
+    }
+    CJavaNativeAccessBridge::Init();
+    s_Instance = Handle<CMain>(this);
+}
+
+void CMain::Update() {
+    if (m_IsInitFramework) CActionMgr::Instance()->Update();
+}
+
+void CMain::Init() {
+    if (m_IsInitFramework) {
+        Log::Error("重复初始化");
+        return;
+    }
+    StartFramework();
+}
+
+void CMain::StartFramework() {
+    // An exception from any step (a Lua error in the script's init) stops here and passes on.
+    CActionMgr::Instance()->Init();
+    CEventMgr::Instance()->Init();
+    CResourceMgr::Instance()->Init();
+    CAudioMgr::Instance()->Init();
+    CXLuaMgr::Instance()->Init();
+    m_IsInitFramework = true;
+    CVandrelAnalyticsSDK::CustomEvent(MilestoneEvent(24, "所有初始化完成"));
+}
+
+void RegisterAppTypes() { TypeRegistry::Register<CMain>(); }
+
+} // namespace tb
