@@ -1,43 +1,20 @@
 // Amount arithmetic and text beside the same work written directly on GMP.
-// Every CBigInteger case has a baseline of the same size; after the run a table
-// gives each case's time as a ratio to its baseline, and the heap allocations
-// per operation (operator new and GMP's allocator both counted).
+// Every CBigInteger case has a baseline of the same size on mpz_class (the text
+// case: mpz_get_str into a buffer); after the run a table gives each case's time
+// as a ratio to its baseline, the heap allocations per operation (operator new
+// and GMP's allocator both counted), and for small sums and products the bare
+// 128-bit loop as the floor.
 
+#include "bench/bignum/AllocationCount.h"
 #include "src/bignum/CBigInteger.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::size_t g_allocations = 0;
-
-void* CountedGmpAlloc(std::size_t n) {
-    ++g_allocations;
-    return std::malloc(n);
-}
-void* CountedGmpRealloc(void* p, std::size_t, std::size_t n) {
-    ++g_allocations;
-    return std::realloc(p, n);
-}
-void GmpFree(void* p, std::size_t) { std::free(p); }
-
-} // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,7 +67,7 @@ const Pools& GetPools(bool large) {
 
 void CountAllocations(benchmark::State& state, std::size_t before) {
     state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(tb::bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 enum class Op { Add, Mul, Units };
@@ -98,7 +75,7 @@ enum class Op { Add, Mul, Units };
 void Amount(benchmark::State& state, Op op, bool large) {
     const std::vector<CBigInteger>& v = GetPools(large).values;
     std::size_t i = 0;
-    const std::size_t before = g_allocations;
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) {
         const CBigInteger& a = v[i & (kPool - 1)];
         const CBigInteger& b = v[(i * 7 + 3) & (kPool - 1)];
@@ -129,7 +106,7 @@ void Gmp(benchmark::State& state, Op op, bool large) {
     const std::vector<mpz_class>& v = GetPools(large).stored;
     char buf[256];
     std::size_t i = 0;
-    const std::size_t before = g_allocations;
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) {
         const mpz_class& a = v[i & (kPool - 1)];
         const mpz_class& b = v[(i * 7 + 3) & (kPool - 1)];
@@ -154,6 +131,23 @@ void Gmp(benchmark::State& state, Op op, bool large) {
     CountAllocations(state, before);
 }
 
+// The floor of the loop itself: the same small operations on bare 128-bit
+// integers, with no overflow check and no GMP fallback.
+__extension__ typedef __int128 Raw;
+
+void RawLoop(benchmark::State& state, Op op) {
+    std::vector<Raw> v;
+    for (const mpz_class& z : GetPools(false).stored) v.push_back(static_cast<Raw>(z.get_si()));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Raw a = v[i & (kPool - 1)];
+        const Raw b = v[(i * 7 + 3) & (kPool - 1)];
+        ++i;
+        Raw r = op == Op::Add ? a + b : a * b / 100;
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 const char* const kCases[][2] = {
     {"add", "small"}, {"mul", "small"}, {"units", "small"},
     {"add", "large"}, {"mul", "large"}, {"units", "large"},
@@ -173,15 +167,18 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\n%-14s %12s %12s %8s %14s %14s\n", "case", "amount ns", "mpz ns", "ratio", "allocs/op",
-                    "mpz allocs/op");
+        std::printf("\n%-14s %12s %12s %8s %14s %14s %10s\n", "case", "amount ns", "mpz ns", "ratio", "allocs/op",
+                    "mpz allocs/op", "raw ns");
         for (const auto& c : kCases) {
             const std::string amount = std::string("amount/") + c[0] + "/" + c[1];
             const std::string gmp = std::string("mpz/") + c[0] + "/" + c[1];
             if (!m_ns.contains(amount) || !m_ns.contains(gmp)) continue;
-            std::printf("%-14s %12.2f %12.2f %8.2f %14.2f %14.2f\n", (std::string(c[0]) + "/" + c[1]).c_str(),
+            const std::string raw = std::string("raw/") + c[0] + "/" + c[1];
+            std::printf("%-14s %12.2f %12.2f %8.2f %14.2f %14.2f", (std::string(c[0]) + "/" + c[1]).c_str(),
                         m_ns.at(amount), m_ns.at(gmp), m_ns.at(amount) / m_ns.at(gmp), m_allocs.at(amount),
                         m_allocs.at(gmp));
+            if (m_ns.contains(raw)) std::printf(" %10.2f", m_ns.at(raw));
+            std::printf("\n");
         }
     }
 
@@ -193,7 +190,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    mp_set_memory_functions(CountedGmpAlloc, CountedGmpRealloc, GmpFree);
+    tb::bench::CountGmpAllocations();
     for (const auto& c : kCases) {
         const std::string op = c[0];
         const bool large = std::string(c[1]) == "large";
@@ -203,6 +200,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("amount/") + c[0] + "/" + c[1]).c_str(),
                                      [o, large](benchmark::State& s) { Amount(s, o, large); });
     }
+    benchmark::RegisterBenchmark("raw/add/small", [](benchmark::State& s) { RawLoop(s, Op::Add); });
+    benchmark::RegisterBenchmark("raw/mul/small", [](benchmark::State& s) { RawLoop(s, Op::Mul); });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     (void)GetPools(false);

@@ -1,5 +1,6 @@
 #include "src/bignum/CBigInteger.h"
 
+#include "tests/src/bignum/CountingNew.h"
 #include "tests/src/bignum/DecimalReference.h"
 
 #include <gtest/gtest.h>
@@ -194,24 +195,34 @@ TEST(CBigInteger, NoHeapOnTheInlinePath) {
                             oldFree);
 
     gmpAllocations = 0;
+    test::g_newCalls = 0;
+    test::g_countNew = true;
     B acc("123456.78");
     const B step("0.37");
     const B top("999999999999.99");
+    std::size_t textLength = 0;
     for (int i = 0; i < 1000; ++i) {
         (void)(top * top / top);
         acc = acc + step;
         acc = acc - B::FromScaled(1);
         acc = acc * B("1.01") / B("1.01");
-        (void)acc.ToNumberWithUnits();
+        textLength += acc.ToNumberWithUnits().size() + acc.ToString().size() + (top * top).ToNumberWithUnits().size();
         (void)(acc < step);
+        (void)(acc == top);
     }
-    const std::size_t inlineCount = gmpAllocations;
+    const std::size_t inlineGmp = gmpAllocations;
+    const std::size_t inlineNew = test::g_newCalls;
+    // Both counters see what does allocate: a GMP value and its long text.
     const B big = B("1" + std::string(40, '0')) * acc;
-    const std::size_t bigCount = gmpAllocations;
+    textLength += big.ToString().size();
+    test::g_countNew = false;
     mp_set_memory_functions(oldAlloc, oldRealloc, oldFree);
 
-    EXPECT_EQ(inlineCount, 0u);
-    EXPECT_GT(bigCount, 0u);  // the counter itself works
+    EXPECT_EQ(inlineGmp, 0u);
+    EXPECT_EQ(inlineNew, 0u);
+    EXPECT_GT(textLength, 0u);
+    EXPECT_GT(gmpAllocations, inlineGmp);
+    EXPECT_GT(test::g_newCalls, inlineNew);
     EXPECT_FALSE(big.IsInline());
 }
 
