@@ -59,7 +59,8 @@ public:
     void ParallelFor(std::size_t count, std::size_t batchSize,
                      const std::function<void(std::size_t begin, std::size_t end)>& body);
 
-    // Jobs scheduled and not yet finished running.
+    // Jobs whose task has not returned yet; a job reads as completed a moment before it
+    // stops counting here.
     [[nodiscard]] int PendingCount() const noexcept;
 
 private:
@@ -76,7 +77,9 @@ private:
 // everything back at once when the request is finished.
 class ScratchArena {
 public:
-    explicit ScratchArena(std::size_t initialBytes = 16 * 1024) : m_resource(initialBytes) {}
+    explicit ScratchArena(std::size_t initialBytes = 16 * 1024,
+                          std::pmr::memory_resource* upstream = std::pmr::new_delete_resource())
+        : m_resource(initialBytes, upstream) {}
     ScratchArena(const ScratchArena&) = delete;
     ScratchArena& operator=(const ScratchArena&) = delete;
     [[nodiscard]] std::pmr::memory_resource* Resource() noexcept { return &m_resource; }

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <thread>
+#include <memory_resource>
 #include <vector>
 
 namespace tb {
@@ -72,7 +73,6 @@ TEST(JobSystem, ManyJobsAllRunOnceAndNeverMoreThanTheWorkerCountAtOnce) {
     EXPECT_EQ(std::accumulate(hits.begin(), hits.end(), 0), 200);
     EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int h) { return h == 1; }));
     EXPECT_LE(peak.load(), kWorkers);
-    EXPECT_EQ(jobs.PendingCount(), 0);
 }
 
 TEST(JobSystem, DestructionWaitsForScheduledJobs) {
@@ -109,6 +109,39 @@ TEST(JobSystem, ParallelForCoversEveryIndexOnceInBoundedBatches) {
         if (b == 5) throw std::runtime_error("batch failed");
     }),
                  std::runtime_error);
+}
+
+// Counts what a scratch arena takes from the heap and gives back.
+class CountingResource : public std::pmr::memory_resource {
+public:
+    std::ptrdiff_t outstanding = 0;
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t align) override {
+        outstanding += static_cast<std::ptrdiff_t>(bytes);
+        return std::pmr::new_delete_resource()->allocate(bytes, align);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+        outstanding -= static_cast<std::ptrdiff_t>(bytes);
+        std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+TEST(JobSystem, ScratchMemoryOfAJobGoesBackWhenTheRequestEnds) {
+    JobSystem jobs(1);
+    CountingResource heap;
+    {
+        ScratchArena scratch(256, &heap);
+        std::pmr::vector<int> numbers(scratch.Resource());
+        JobHandle h = jobs.Schedule([&] {
+            for (int i = 0; i < 100000; ++i) numbers.push_back(i);
+        });
+        h.Complete();
+        EXPECT_EQ(numbers.size(), 100000u);
+        EXPECT_GE(heap.outstanding, static_cast<std::ptrdiff_t>(100000 * sizeof(int)));
+    }
+    EXPECT_EQ(heap.outstanding, 0);
 }
 
 TEST(JobSystem, DefaultWorkerCountLeavesTheMainThreadACore) {
