@@ -309,13 +309,11 @@ const std::array<std::string_view, 32> CBigInteger::UNITS_CHAR = {
     "EE", "FF", "GG", "HH", "II", "JJ", "KK", "LL", "MM", "NN",
 };
 
-CBigInteger::CBigInteger(mpz_class&& big) noexcept : m_BigInteger(std::move(big)) { Normalize(); }
-
 void CBigInteger::Normalize() noexcept {
     auto* big = std::get_if<mpz_class>(&m_BigInteger);
     if (big == nullptr) return;
     const mpz_srcptr z = big->get_mpz_t();
-    // Most GMP values are far past two limbs; only those need a closer look.
+    // More than two limbs never fit; two or fewer need a look at the top bit.
     if (mpz_size(z) > 2) return;
     const UWide u = (static_cast<UWide>(mpz_getlimbn(z, 1)) << 64) | mpz_getlimbn(z, 0);
     // Inline covers [-2^127, 2^127 - 1].

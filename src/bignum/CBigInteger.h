@@ -4,7 +4,7 @@
 // places over a signed integer of any size: the stored integer is the value
 // times FACTOR (12.34 is kept as 1234).
 //
-// Game amounts fit a 128-bit stored integer (products of two amounts below
+// Most game amounts fit a 128-bit stored integer (products of two amounts below
 // 10^12 included); those live inline and never touch the heap. An operation
 // whose result would overflow 128 bits switches to GMP, and a GMP result that
 // fits again comes back inline, so each value has exactly one representation
@@ -133,22 +133,21 @@ public:
     [[nodiscard]] bool IsInline() const noexcept { return m_BigInteger.index() == 0; }
 
 private:
-    // Inline stored integer, or GMP once it outgrows 128 bits; never a GMP
-    // integer whose value would fit inline.
-    // 128 bits as two halves, so that the type stays 8-byte aligned (Lua
-    // userdata promise no more).
+    // A 128-bit stored integer as two halves, so that the type stays 8-byte
+    // aligned (Lua userdata promise no more).
     struct Inline {
         std::uint64_t lo = 0;
         std::uint64_t hi = 0;
     };
+    // Inline, or GMP once the stored integer outgrows 128 bits; never a GMP
+    // integer whose value would fit inline.
     using Storage = std::variant<Inline, mpz_class>;
 
     struct Impl;
 
-    explicit CBigInteger(mpz_class&& big) noexcept;
     void Normalize() noexcept;
 
-    Storage m_BigInteger{Inline{0}};
+    Storage m_BigInteger{Inline{}};
 };
 
 } // namespace tb
