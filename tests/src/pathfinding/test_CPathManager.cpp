@@ -32,11 +32,12 @@ protected:
     void WaitForRunningJobs() {
         while (!mgr.RunningJobsCompleted()) std::this_thread::yield();
     }
-    // Steps frames until `count` results have come, or fails after a bounded number.
+    // Steps frames until `count` results have come. Between frames it waits for the
+    // running searches, so the number of frames does not depend on the machine's speed.
     void UpdateUntil(std::size_t count) {
-        for (int frame = 0; frame < 100000 && delivered.size() < count; ++frame) {
+        for (int frame = 0; frame < 100 && delivered.size() < count; ++frame) {
             mgr.Update();
-            if (delivered.size() < count) std::this_thread::yield();
+            if (delivered.size() < count) WaitForRunningJobs();
         }
         ASSERT_EQ(delivered.size(), count);
     }
@@ -153,7 +154,10 @@ TEST_F(PathManagerTest, CallbacksMayAskAgainOrClearDuringUpdate) {
         if (++chained < 3) mgr.FindPath(1, Key(0, 0), Key(3, 2), again);
     };
     mgr.FindPath(1, Key(0, 0), Key(3, 2), again);
-    for (int frame = 0; frame < 100000 && chained < 3; ++frame) mgr.Update();
+    for (int frame = 0; frame < 10 && chained < 3; ++frame) {
+        WaitForRunningJobs();
+        mgr.Update();
+    }
     EXPECT_EQ(chained, 3);
 
     for (int i = 0; i < 5; ++i) mgr.FindPath(1, Key(0, 0), Key(3, 2), [&](std::vector<PathResultItem>) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace tb {
@@ -33,10 +34,10 @@ protected:
     }
     // Runs `frame` (a chunk calling mgr:Update()) until the global `done` is true.
     void RunFrames(const char* frame = "mgr:Update()") {
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             lua.DoString(frame);
             if (lua.Global("done").Type() == LUA_TBOOLEAN) return;
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         FAIL() << "no delivery";
     }
@@ -67,11 +68,7 @@ TEST_F(PathManagerLua, IgnoreListTypesAndFormats) {
         mgr:AddPathType({ 7, 8 })
     )");
     // Each callback records its length; finish when all three are in.
-    for (int i = 0; i < 100000; ++i) {
-        lua.DoString("mgr:Update() if results.normal and results.open and results.missing then done = true end");
-        if (lua.Global("done").Type() == LUA_TBOOLEAN) break;
-        std::this_thread::yield();
-    }
+    RunFrames("mgr:Update() if results.normal and results.open and results.missing then done = true end");
     lua.DoString(R"(
         assert(results.normal == 7, "around the wall: " .. tostring(results.normal))
         assert(results.open == 3, "straight through once the wall's type walks: " .. tostring(results.open))
@@ -99,10 +96,10 @@ TEST_F(PathManagerLua, ErrorsReachTheCallingScript) {
         mgr:FindPath(1, "0_0_0", "0_0_1", function() error("callback broke") end)
     )");
     bool raised = false;
-    for (int i = 0; i < 100000 && !raised; ++i) {
+    for (int i = 0; i < 20000 && !raised; ++i) {
         lua.DoString("local ok, err = pcall(mgr.Update, mgr) if not ok then assert(err:find('callback broke'), err) raised = true end");
         raised = lua.Global("raised").Type() == LUA_TBOOLEAN;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     EXPECT_TRUE(raised);
     lua.DoString(R"(mgr:FindPath(1, "0_0_0", "0_0_1", function(p) got = p; done = true end))");
