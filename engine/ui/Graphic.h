@@ -148,6 +148,7 @@ private:
     bool verticesDirty_ = false;
     bool queued_ = false;
     bool registered_ = false;
+    std::size_t slot_ = 0;
     Color tint_ = Color::white();
     Color tintStart_ = Color::white();
     Color tintTarget_ = Color::white();

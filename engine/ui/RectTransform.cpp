@@ -33,8 +33,9 @@ Rect RectTransform::parentRect() const {
     return {};
 }
 
-Rect RectTransform::rect() const {
-    const Rect parent = parentRect();
+Rect RectTransform::rect() const { return RectWithin(parentRect()); }
+
+Rect RectTransform::RectWithin(const Rect& parent) const {
     const Vector2 size{parent.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
                        parent.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};

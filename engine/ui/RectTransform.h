@@ -57,6 +57,8 @@ public:
 
     // The rectangle in local space (the pivot at the origin).
     [[nodiscard]] Rect rect() const;
+    // The same for a given parent rectangle (walks that already know it skip the ancestors).
+    [[nodiscard]] Rect RectWithin(const Rect& parent) const;
     // Corners in local / world space: bottom-left, top-left, top-right, bottom-right.
     [[nodiscard]] std::array<Vector3, 4> GetLocalCorners() const;
     [[nodiscard]] std::array<Vector3, 4> GetWorldCorners() const;

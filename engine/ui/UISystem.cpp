@@ -4,8 +4,10 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace tb {
@@ -26,13 +28,18 @@ void UISystem::RemoveCanvas(Canvas& c) { std::erase(canvases_, &c); }
 void UISystem::AddGraphic(Graphic& g) {
     if (g.registered_) return;
     g.registered_ = true;
+    g.slot_ = graphics_.size();
     graphics_.push_back(&g);
 }
 
 void UISystem::RemoveGraphic(Graphic& g) {
     if (g.registered_) {
+        // Swap with the last: order does not matter here, and thousands of graphics go at once.
         g.registered_ = false;
-        std::erase(graphics_, &g);
+        Graphic* last = graphics_.back();
+        graphics_[g.slot_] = last;
+        last->slot_ = g.slot_;
+        graphics_.pop_back();
     }
     if (g.queued_) {
         g.queued_ = false;
@@ -103,39 +110,74 @@ void UISystem::StepFades(float scaledDt, float unscaledDt) {
 
 namespace {
 
+// True when the screen point lies in the rectangle drawn by `world` (cast along +z):
+// the projected rectangle is a parallelogram, so solve for its two edge coordinates.
+bool HitsProjected(const Matrix4x4& world, const Rect& r, Vector2 p) {
+    const Vector3 o = world.MultiplyPoint({r.xMin(), r.yMin(), 0});
+    const Vector3 ex = world.MultiplyVector({r.width, 0, 0});
+    const Vector3 ey = world.MultiplyVector({0, r.height, 0});
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    if (std::fabs(det) < 1e-12f) return false; // edge-on or empty
+    const float dx = p.x - o.x, dy = p.y - o.y;
+    const float a = (dx * ey.y - dy * ey.x) / det;
+    const float b = (ex.x * dy - ex.y * dx) / det;
+    return a >= 0 && a <= 1 && b >= 0 && b <= 1;
+}
+
+// Depth-first over a canvas tree in drawing order, carrying the world matrix and
+// the parent's rectangle down so each graphic costs one matrix product.
 struct Walk {
     Vector2 point;
     std::vector<GraphicHit>& out;
     int depth = 0;
 
-    void Visit(Node& n, Canvas* canvas, int sorting) {
+    // Type checks through the declarations: a pointer walk instead of a dynamic_cast per component.
+    const ComponentType& canvasType = TypeOf<Canvas>();
+    const ComponentType& graphicType = TypeOf<Graphic>();
+    const ComponentType& rectType = TypeOf<RectTransform>();
+
+    static Matrix4x4 Local(const Transform& t) {
+        const Quaternion q = t.localRotation();
+        if (q.x != 0 || q.y != 0 || q.z != 0) return t.localMatrix();
+        Matrix4x4 m; // translation and scale only: the common case in interfaces
+        const Vector3 s = t.localScale(), p = t.localPosition();
+        m.m[0][0] = s.x;
+        m.m[1][1] = s.y;
+        m.m[2][2] = s.z;
+        m.m[3][0] = p.x;
+        m.m[3][1] = p.y;
+        m.m[3][2] = p.z;
+        return m;
+    }
+
+    void Visit(Node& n, const Matrix4x4& parentWorld, const Rect& parentRect, Canvas* canvas, int sorting) {
         if (!n.activeInHierarchy()) return;
+        Transform& t = n.transform();
+        const Matrix4x4 world = parentWorld * Local(t);
+        RectTransform* rt = t.GetType().IsA(rectType) ? static_cast<RectTransform*>(&t) : nullptr;
+        const Rect rect = rt != nullptr ? rt->RectWithin(parentRect) : Rect{};
         for (const auto& owned : n.components()) {
             Component* c = owned.get();
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* cv = dynamic_cast<Canvas*>(c)) {
+            const ComponentType& type = c->GetType();
+            if (type.IsA(canvasType)) {
+                auto* cv = static_cast<Canvas*>(c);
                 canvas = cv;
                 if (cv->overrideSorting()) sorting = cv->sortingOrder();
                 continue;
             }
-            auto* g = dynamic_cast<Graphic*>(c);
-            if (g == nullptr) continue;
+            if (!type.IsA(graphicType)) continue;
+            auto* g = static_cast<Graphic*>(c);
             const int d = depth++;
             g->SetDepth(d);
-            if (!g->raycastTarget()) continue;
-            RectTransform* rt = g->rectTransform();
-            if (rt == nullptr) continue;
-            Vector2 local;
-            if (!ScreenPointToLocalPointInRectangle(*rt, point, local)) continue;
-            const Rect r = rt->rect();
+            if (!g->raycastTarget() || rt == nullptr) continue;
             const Vector4 pad = g->raycastPadding();
-            if (local.x < r.xMin() + pad.x || local.x > r.xMax() - pad.z || local.y < r.yMin() + pad.y ||
-                local.y > r.yMax() - pad.w)
-                continue;
+            const Rect padded{rect.x + pad.x, rect.y + pad.y, rect.width - pad.x - pad.z, rect.height - pad.y - pad.w};
+            if (!HitsProjected(world, padded, point)) continue;
             if (!g->Raycast(point)) continue;
             out.push_back({g, canvas, d, sorting});
         }
-        for (int i = 0; i < n.childCount(); ++i) Visit(*n.GetChild(i), canvas, sorting);
+        for (int i = 0; i < n.childCount(); ++i) Visit(*n.GetChild(i), world, rect, canvas, sorting);
     }
 };
 
@@ -151,7 +193,12 @@ void UISystem::RaycastAll(Vector2 screenPoint, std::vector<GraphicHit>& out) {
     for (Canvas* root : roots) {
         if (auto* rc = root->node()->GetComponent<GraphicRaycaster>(); rc != nullptr && !rc->enabled()) continue;
         Walk walk{screenPoint, out};
-        walk.Visit(*root->node(), root, root->sortingOrder());
+        Node* top = root->node();
+        const Transform* parent = top->parent() != nullptr ? &top->parent()->transform() : nullptr;
+        const Matrix4x4 parentWorld = parent != nullptr ? parent->localToWorldMatrix() : Matrix4x4::identity();
+        const auto* rt = dynamic_cast<const RectTransform*>(&top->transform());
+        const Rect parentRect = rt != nullptr ? rt->parentRect() : Rect{};
+        walk.Visit(*top, parentWorld, parentRect, root, root->sortingOrder());
     }
     std::stable_sort(out.begin(), out.end(), [](const GraphicHit& a, const GraphicHit& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
