@@ -37,7 +37,7 @@ enum class AssetKind : std::uint8_t {
 // The list of valid names, for error messages.
 [[nodiscard]] std::string AssetKindNames();
 
-class Asset {
+class Asset : public std::enable_shared_from_this<Asset> {
 public:
     Asset(AssetKind kind, std::string name) : m_kind(kind), m_name(std::move(name)) {}
     virtual ~Asset() = default;

@@ -47,7 +47,7 @@ struct BundleEntry {
     nlohmann::json meta = nlohmann::json::object();
 };
 
-class Bundle {
+class Bundle : public std::enable_shared_from_this<Bundle> {
 public:
     struct OpenResult {
         std::unique_ptr<Bundle> bundle;  // null on failure
@@ -60,7 +60,7 @@ public:
     // Bundle files opened since start, successful or not (every thread).
     [[nodiscard]] static std::uint64_t FileOpenCount() noexcept;
 
-    ~Bundle();
+    virtual ~Bundle();
     Bundle(const Bundle&) = delete;
     Bundle& operator=(const Bundle&) = delete;
 

@@ -10,7 +10,7 @@
 namespace tb {
 
 // One load request; every field is the caller's to set.
-class CLoadInfo {
+class CLoadInfo : public std::enable_shared_from_this<CLoadInfo> {
 public:
     // (asset name, the opened bundle, otherInfo)
     using Completed = std::function<void(const std::string&, const std::shared_ptr<Bundle>&, const std::any&)>;

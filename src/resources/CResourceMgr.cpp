@@ -421,6 +421,4 @@ void CResourceMgr::DebugInfo() const {
     });
 }
 
-void RegisterResourceTypes() { TypeRegistry::Register<CResourceMgr>(); }
-
 } // namespace tb

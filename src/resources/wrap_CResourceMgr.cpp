@@ -1,0 +1,70 @@
+// CResourceMgr and CMiniResLoader as scripts see them; generic loaders take the asset
+// kind name as an optional last argument.
+#include "src/resources/CMiniResLoader.h"
+#include "src/resources/CResourceMgr.h"
+#include "src/resources/LuaAssets.h"
+
+namespace tb {
+
+void BindAssets(lua::Binder& b);
+void BindLoadInfo(lua::Binder& b);
+
+namespace {
+
+std::shared_ptr<CLoadInfo> Request(CLoadInfo* info) {
+    if (info == nullptr) throw std::invalid_argument("a load request (CLoadInfo) is required");
+    return info->shared_from_this();
+}
+
+void BindCResourceMgr(lua::Binder& b) {
+    b.Class<CResourceMgr>("CResourceMgr")
+        .Base<Component>()
+        .StaticProperty<&CResourceMgr::Instance>("Instance")
+        .StaticProperty<[] { return CResourceMgr::s_TaskIdGenerator; }, [](int v) { CResourceMgr::s_TaskIdGenerator = v; }>(
+            "s_TaskIdGenerator")
+        .Static<&CResourceMgr::FormatAssetBundlePostfix>("FormatAssetBundlePostfix")
+        .Method<&CResourceMgr::Init>("Init")
+        .Method<[](CResourceMgr& m, std::string_view ab, std::string_view res, std::optional<std::string> kind) {
+            return m.LoadResSync(ab, res, lua::AssetKindArg(kind, 4));
+        }>("LoadResSync")
+        .Method<&CResourceMgr::LoadObject>("LoadObject")
+        .Method<&CResourceMgr::LoadSprite>("LoadSprite")
+        .Method<&CResourceMgr::LoadGameObject>("LoadGameObject")
+        .Method<&CResourceMgr::LoadAudio>("LoadAudio")
+        .Method<&CResourceMgr::LoadMaterial>("LoadMaterial")
+        .Method<&CResourceMgr::LoadAssetBundle>("LoadAssetBundle")
+        .Method<[](CResourceMgr& m, CLoadInfo* info, std::optional<bool> isAsync) {
+            m.LoadResObject(Request(info), isAsync.value_or(false));
+        }>("LoadResObject")
+        .Method<[](CResourceMgr& m, CLoadInfo* info) { return m.LoadResAsync(Request(info)); }>("LoadResAsync")
+        .Method<&CResourceMgr::UnloadAssetBundle>("UnloadAssetBundle")
+        .Method<&CResourceMgr::LoadImage>("LoadImage")
+        .Method<&CResourceMgr::ResLoadTextAsset>("ResLoadTextAsset")
+        .Method<&CResourceMgr::DebugInfo>("DebugInfo");
+}
+
+void BindCMiniResLoader(lua::Binder& b) {
+    b.Class<CMiniResLoader>("CMiniResLoader")
+        .Constructor<lua::Args<>>()
+        .Method<[](CMiniResLoader& l, std::optional<std::string> ab, std::string_view res, std::optional<std::string> kind) {
+            return l.LoadResSync(ab.value_or(""), res, lua::AssetKindArg(kind, 4));
+        }>("LoadResSync")
+        .Method<[](CMiniResLoader& l, std::optional<std::string> ab, std::optional<std::string> res, lua::LuaRef callback) {
+            l.LoadResAsync(ab.value_or(""), res.value_or(""), {});
+            (void)callback;
+        }>("LoadResAsync")
+        .Method<&CMiniResLoader::UnloadRes>("UnloadRes")
+        .Method<&CMiniResLoader::Clear>("Clear");
+}
+
+} // namespace
+
+void RegisterResourceTypes() {
+    TypeRegistry::Register<CResourceMgr>();
+    lua::AddBinding("Assets", &BindAssets);
+    lua::AddBinding("CLoadInfo", &BindLoadInfo);
+    lua::AddBinding("CResourceMgr", &BindCResourceMgr);
+    lua::AddBinding("CMiniResLoader", &BindCMiniResLoader);
+}
+
+} // namespace tb
