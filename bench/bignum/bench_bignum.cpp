@@ -153,13 +153,15 @@ const char* const kCases[][2] = {
     {"add", "large"}, {"mul", "large"}, {"units", "large"},
 };
 
-// Keeps each run's time per iteration for the ratio table.
+// Keeps each case's time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const std::string name = r.benchmark_name();
+            // With repetitions the median stands for the case.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && (r.run_type != Run::RT_Iteration || r.iterations == 0)) continue;
+            const std::string name = r.run_name.str();
             m_ns[name] = r.GetAdjustedRealTime();
             if (auto it = r.counters.find("allocs/op"); it != r.counters.end()) m_allocs[name] = it->second.value;
         }
