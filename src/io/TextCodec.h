@@ -2,14 +2,13 @@
 // UTF-8 (the engine's strings) to and from UTF-16 little-endian (the byte form the
 // game's saved files and digests were defined on). Invalid input becomes U+FFFD,
 // never an error, so a damaged save still reads.
+#include "engine/unicode/Utf.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tb {
 
-[[nodiscard]] std::u16string Utf8ToUtf16(std::string_view utf8);
-[[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
 [[nodiscard]] std::string Utf8ToUtf16LE(std::string_view utf8);
 // A trailing odd byte decodes as U+FFFD.
 [[nodiscard]] std::string Utf16LEToUtf8(std::string_view bytes);

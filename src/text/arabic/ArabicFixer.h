@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/unicode/Utf.h"
 #include <string>
 #include <string_view>
 
@@ -38,12 +39,6 @@ public:
     [[nodiscard]] static std::u16string FixWith(std::u16string_view str, const ArabicFixOptions& options);
 };
 
-// UTF conversions used at the boundary. Malformed UTF-8 and lone surrogates become U+FFFD.
-void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
-void AppendUtf16AsUtf8(std::u16string_view utf16, std::string& out);
-[[nodiscard]] std::u16string Utf8ToUtf16(std::string_view utf8);
-[[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
-// Byte offset of the first malformed sequence, or npos when the text is valid UTF-8.
-[[nodiscard]] std::size_t FindInvalidUtf8(std::string_view utf8) noexcept;
+
 
 } // namespace tb
