@@ -59,6 +59,25 @@ void FrameCallsRaw(benchmark::State& st) {
     lua_pop(L, 1);
 }
 
+// The same with a traceback handler, which the bridge's calls carry too.
+void FrameCallsRawTraceback(benchmark::State& st) {
+    State lua(false);
+    lua.DoString(kMain);
+    lua_State* L = lua.Get();
+    lua_getglobal(L, "luaMain");
+    const int t = lua_gettop(L);
+    for (auto _ : st) {
+        for (const char* name : {"onUpdate", "onCoUpdate", "onLateUpdate"}) {
+            lua_pushcfunction(L, &tb::lua::MessageHandler);
+            lua_getfield(L, t, name);
+            lua_pushvalue(L, t);
+            lua_pcall(L, 1, 0, t + 1);
+            lua_settop(L, t);
+        }
+    }
+    lua_pop(L, 1);
+}
+
 // ---- (b) static function ---------------------------------------------------
 
 double Add(double a, double b) { return a + b; }
@@ -188,6 +207,7 @@ void FieldRaw(benchmark::State& st) {
 }
 
 BENCHMARK(FrameCallsRaw);
+BENCHMARK(FrameCallsRawTraceback);
 BENCHMARK(FrameCallsBridge);
 BENCHMARK(StaticRaw);
 BENCHMARK(StaticBound);
@@ -207,7 +227,8 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> pairs[] = {
-            {"FrameCallsBridge", "FrameCallsRaw"}, {"StaticBound", "StaticRaw"},
+            {"FrameCallsBridge", "FrameCallsRaw"}, {"FrameCallsBridge", "FrameCallsRawTraceback"},
+            {"StaticBound", "StaticRaw"},
             {"MethodBound", "MethodRaw"}, {"FieldDeclared", "FieldRaw"}};
         std::printf("\nratio to the raw Lua C API (lower is better):\n");
         for (auto [ours, raw] : pairs)

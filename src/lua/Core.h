@@ -47,8 +47,26 @@ struct TypeInfo {
     bool isValue = false;
     int (*dynamicIndex)(lua_State*) = nullptr;
     int (*dynamicNewIndex)(lua_State*) = nullptr;
+    // Data-driven properties: a getter or setter table entry that is a light
+    // userdata is a field record handed to these, with the stack as for any
+    // getter (object, key) or setter (object, key, value).
+    int (*fieldGet)(lua_State*, const void* field) = nullptr;
+    int (*fieldSet)(lua_State*, const void* field) = nullptr;
     const std::type_info* cppType = nullptr;
+    bool hasClassTable = true;
 };
+
+// A bound record by script name, or null.
+[[nodiscard]] const TypeInfo* FindTypeByName(std::string_view name) noexcept;
+
+// Creates the metatable of a record made at run time (no class table), with
+// `fields` (name, record) as properties; `writable` says which can be set.
+struct FieldEntry {
+    std::string name;
+    const void* record;
+    bool writable;
+};
+void PrepareRuntimeType(lua_State* L, TypeInfo& type, const std::vector<FieldEntry>& fields);
 
 template <class T>
 [[nodiscard]] TypeInfo& TypeOf() noexcept {
@@ -116,6 +134,8 @@ private:
 // its arguments on top. On failure the message stays on top and the traceback
 // is kept for TakeError.
 int PCall(lua_State* L, int nargs, int nresults) noexcept;
+// The traceback handler PCall uses, for callers that place it themselves.
+int MessageHandler(lua_State* L);
 // Pops the error message left by PCall and returns it with its traceback.
 [[nodiscard]] LuaException TakeError(lua_State* L);
 

@@ -24,6 +24,18 @@ std::unordered_map<std::type_index, TypeInfo*>& TypesByCpp() {
     static std::unordered_map<std::type_index, TypeInfo*> map;
     return map;
 }
+std::unordered_map<std::string, TypeInfo*>& TypesByName() {
+    static std::unordered_map<std::string, TypeInfo*> map;
+    return map;
+}
+
+// The nearest record on the chain that handles field records.
+template <class Fn>
+const TypeInfo* WithFieldHook(const TypeInfo* t, Fn has) {
+    for (; t; t = t->parent)
+        if (has(t)) return t;
+    return nullptr;
+}
 
 // Pushes the metatable of `type` in L; false (nothing pushed) when unbound.
 bool PushMetatable(lua_State* L, const TypeInfo* type) noexcept {
@@ -32,7 +44,7 @@ bool PushMetatable(lua_State* L, const TypeInfo* type) noexcept {
     return false;
 }
 
-int Traceback(lua_State* L) {
+int TracebackImpl(lua_State* L) {
     if (lua_type(L, 1) != LUA_TSTRING) {
         if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
             lua_replace(L, 1);
@@ -58,13 +70,21 @@ int Index(lua_State* L) {
     if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
     lua_pop(L, 1);
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) {
+    int kind = lua_rawget(L, lua_upvalueindex(2));
+    if (kind == LUA_TFUNCTION) {
         lua_CFunction getter = lua_tocfunction(L, -1);
         lua_pop(L, 1);
         return getter(L); // stack: object, key
     }
+    auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+    if (kind == LUA_TLIGHTUSERDATA) {
+        const void* field = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+        if (auto* t = WithFieldHook(type, [](const TypeInfo* x) { return x->fieldGet != nullptr; }))
+            return t->fieldGet(L, field);
+    }
     lua_pop(L, 1);
-    for (auto* t = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3))); t; t = t->parent) {
+    for (auto* t = type; t; t = t->parent) {
         if (t->dynamicIndex) {
             int n = t->dynamicIndex(L);
             if (n >= 0) return n;
@@ -79,13 +99,20 @@ int Index(lua_State* L) {
 int NewIndex(lua_State* L) {
     lua_settop(L, 3);
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) {
+    int kind = lua_rawget(L, lua_upvalueindex(1));
+    if (kind == LUA_TFUNCTION) {
         lua_CFunction setter = lua_tocfunction(L, -1);
         lua_pop(L, 1);
         return setter(L); // stack: object, key, value
     }
-    lua_pop(L, 1);
     auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+    if (kind == LUA_TLIGHTUSERDATA) {
+        const void* field = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+        if (auto* t = WithFieldHook(type, [](const TypeInfo* x) { return x->fieldSet != nullptr; }))
+            return t->fieldSet(L, field), 0;
+    }
+    lua_pop(L, 1);
     for (auto* t = type; t; t = t->parent) {
         if (t->dynamicNewIndex) {
             int n = t->dynamicNewIndex(L);
@@ -308,6 +335,13 @@ void RememberType(TypeInfo& info, const std::type_info& type) {
     std::lock_guard lock(TypesMutex());
     info.cppType = &type;
     TypesByCpp()[std::type_index(type)] = &info;
+    TypesByName().emplace(info.name, &info);
+}
+
+const TypeInfo* FindTypeByName(std::string_view name) noexcept {
+    std::lock_guard lock(TypesMutex());
+    auto it = TypesByName().find(std::string(name));
+    return it == TypesByName().end() ? nullptr : it->second;
 }
 
 bool IsA(const TypeInfo* type, const TypeInfo* base) noexcept {
@@ -357,7 +391,7 @@ void ThrowTypeError(lua_State* L, int arg, std::string_view expected) {
 
 int PCall(lua_State* L, int nargs, int nresults) noexcept {
     int fn = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, &Traceback);
+    lua_pushcfunction(L, &MessageHandler);
     lua_insert(L, fn);
     int status = lua_pcall(L, nargs, nresults, fn);
     lua_remove(L, fn);
@@ -422,16 +456,6 @@ int LuaRef::Type() const noexcept {
     return t;
 }
 
-bool LuaRef::Push(lua_State* L) const noexcept {
-    if (!m_Block) {
-        lua_pushnil(L);
-        return true;
-    }
-    if (!m_Block->life->L) return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m_Block->ref);
-    return true;
-}
-
 bool operator==(const LuaRef& a, const LuaRef& b) noexcept {
     if (a.m_Block == b.m_Block) return true;
     lua_State* L = a.State();
@@ -452,16 +476,19 @@ bool IsCallable(lua_State* L, int i) noexcept {
     return callable;
 }
 
-bool GetFieldProtected(lua_State* L, std::string_view key) noexcept {
-    if (lua_type(L, -1) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
-        lua_pushlstring(L, key.data(), key.size());
-        lua_rawget(L, -2);
-        return true;
+int MessageHandler(lua_State* L) { return TracebackImpl(L); }
+
+bool GetFieldProtected(lua_State* L, const char* key) noexcept {
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        if (!lua_getmetatable(L, -1)) {
+            lua_getfield(L, -1, key); // no metatable: a raw read that cannot raise
+            return true;
+        }
+        lua_pop(L, 1);
     }
-    if (lua_type(L, -1) == LUA_TTABLE) lua_pop(L, 1); // the metatable
     lua_pushcfunction(L, &GetTable);
     lua_pushvalue(L, -2);
-    lua_pushlstring(L, key.data(), key.size());
+    lua_pushstring(L, key);
     return PCall(L, 2, 1) == LUA_OK;
 }
 
@@ -574,6 +601,29 @@ int RaiseConstructorArgError(lua_State* L, int arg) {
 
 namespace detail {
 
+// Pushes a new metatable for `type`, registered in L (the registry and the
+// list of types to link).
+void NewMetatable(lua_State* L, TypeInfo& type, std::string_view name) {
+    Data(L)->types.push_back(&type);
+    lua_newtable(L);
+    int mt = lua_gettop(L);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_setfield(L, mt, "__name");
+    lua_pushcfunction(L, &Gc);
+    lua_setfield(L, mt, "__gc");
+    lua_pushcfunction(L, &ToString);
+    lua_setfield(L, mt, "__tostring");
+    lua_pushcfunction(L, &Eq);
+    lua_setfield(L, mt, "__eq");
+    lua_pushlightuserdata(L, &type);
+    lua_rawsetp(L, mt, &kTypeKey);
+    for (const void* which : {static_cast<const void*>(&kMethods), static_cast<const void*>(&kGetters),
+                              static_cast<const void*>(&kSetters)}) {
+        lua_newtable(L);
+        lua_rawsetp(L, mt, which);
+    }
+}
+
 void PushPath(lua_State* L, std::string_view dotted) {
     lua_pushglobaltable(L);
     while (!dotted.empty()) {
@@ -604,24 +654,8 @@ void PrepareClass(lua_State* L, TypeInfo& type, std::string_view name, const std
         lua_pop(L, 1);
         return;
     }
-    Data(L)->types.push_back(&type);
-    lua_newtable(L);
+    NewMetatable(L, type, name);
     int mt = lua_gettop(L);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_setfield(L, mt, "__name");
-    lua_pushcfunction(L, &Gc);
-    lua_setfield(L, mt, "__gc");
-    lua_pushcfunction(L, &ToString);
-    lua_setfield(L, mt, "__tostring");
-    lua_pushcfunction(L, &Eq);
-    lua_setfield(L, mt, "__eq");
-    lua_pushlightuserdata(L, &type);
-    lua_rawsetp(L, mt, &kTypeKey);
-    for (const void* which : {static_cast<const void*>(&kMethods), static_cast<const void*>(&kGetters),
-                              static_cast<const void*>(&kSetters)}) {
-        lua_newtable(L);
-        lua_rawsetp(L, mt, which);
-    }
 
     // The class table, reused when a nested record or a script made it first.
     PushPath(L, name);
@@ -733,6 +767,27 @@ void SetEnum(lua_State* L, const TypeInfo& type, std::string_view name, const En
 
 } // namespace detail
 
+void PrepareRuntimeType(lua_State* L, TypeInfo& type, const std::vector<FieldEntry>& fields) {
+    StackGuard guard(L);
+    if (IsBound(L, &type)) return;
+    type.hasClassTable = false;
+    detail::NewMetatable(L, type, type.name);
+    int mt = lua_gettop(L);
+    lua_rawgetp(L, mt, &detail::kGetters);
+    lua_rawgetp(L, mt, &detail::kSetters);
+    for (const auto& f : fields) {
+        lua_pushlightuserdata(L, const_cast<void*>(f.record));
+        lua_setfield(L, -3, f.name.c_str());
+        if (f.writable) {
+            lua_pushlightuserdata(L, const_cast<void*>(f.record));
+            lua_setfield(L, -2, f.name.c_str());
+        }
+    }
+    lua_pop(L, 2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
+    LinkType(L, &type);
+}
+
 void Binder::SetFunction(std::string_view path, lua_CFunction fn) {
     StackGuard guard(m_L);
     std::size_t dot = path.rfind('.');
@@ -818,7 +873,7 @@ LuaRef State::Global(std::string_view name) const {
     StackGuard guard(m_L);
     TopRestorer top(m_L);
     lua_pushglobaltable(m_L);
-    if (!GetFieldProtected(m_L, name)) throw TakeError(m_L);
+    if (!GetFieldProtected(m_L, std::string(name).c_str())) throw TakeError(m_L);
     return LuaRef::FromStack(m_L, -1);
 }
 

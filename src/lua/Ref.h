@@ -27,7 +27,15 @@ public:
 
     // Pushes the value onto L (which must belong to the same state); pushes nil
     // when empty. Returns false (pushing nothing) when the state is disposed.
-    bool Push(lua_State* L) const noexcept;
+    bool Push(lua_State* L) const noexcept {
+        if (!m_Block) {
+            lua_pushnil(L);
+            return true;
+        }
+        if (!m_Block->life->L) return false;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Block->ref);
+        return true;
+    }
 
     void Reset() noexcept { m_Block.reset(); }
 
@@ -83,7 +91,11 @@ public:
     // Calls t[name](t, args...): the method convention of script tables. A
     // field that is not a function throws "no such function " + name.
     template <class R = void, class... A>
-    R CallMethod(std::string_view name, A&&... args) const;
+    R CallMethod(const char* name, A&&... args) const;
+    template <class R = void, class... A>
+    R CallMethod(std::string_view name, A&&... args) const {
+        return CallMethod<R>(std::string(name).c_str(), std::forward<A>(args)...);
+    }
 };
 
 } // namespace tb::lua

@@ -26,6 +26,10 @@
 #include "src/lua/Core.h"
 #include "src/lua/Ref.h"
 
+namespace tb {
+class Component;
+}
+
 namespace tb::lua {
 
 // ---- enumerations ---------------------------------------------------------
@@ -131,21 +135,40 @@ void* ResolveWeakDynamic(Proxy& p) noexcept {
     return obj ? dynamic_cast<void*>(obj) : nullptr;
 }
 
+// A component whose class is not bound: a record made from its type
+// declaration, with its declared fields as properties (see wrap_Engine.cpp).
+[[nodiscard]] const TypeInfo* RuntimeComponentType(lua_State* L, const Component& c);
+
+// How a proxy's pointer relates to the object pushed.
+enum class Typed { Static, MostDerived, AsComponent };
+
 // Finds the most specific bound type of a polymorphic object; `typed` is the
-// pointer matching that type and the cache key.
+// pointer matching that type and `key` the object's identity in the cache.
 template <class T>
-const TypeInfo* DynamicType(lua_State* L, T* obj, void*& typed, void*& key) noexcept {
+const TypeInfo* DynamicType(lua_State* L, T* obj, void*& typed, void*& key, Typed& how) {
     using M = std::remove_const_t<T>;
     M* m = const_cast<M*>(obj);
     typed = static_cast<void*>(m);
     key = typed;
+    how = Typed::Static;
     if constexpr (std::is_polymorphic_v<M>) {
         key = dynamic_cast<void*>(m);
         if (typeid(*m) != typeid(M)) {
             const TypeInfo* dyn = FindType(typeid(*m));
             if (dyn && IsBound(L, dyn)) {
                 typed = key;
+                how = Typed::MostDerived;
                 return dyn;
+            }
+        }
+        if constexpr (std::is_base_of_v<Component, M>) {
+            if (std::is_same_v<M, Component> || !IsBound(L, &TypeOf<M>())) {
+                const Component* c = m;
+                if (const TypeInfo* rt = RuntimeComponentType(L, *c)) {
+                    typed = const_cast<Component*>(c);
+                    how = Typed::AsComponent;
+                    return rt;
+                }
             }
         }
     }
@@ -164,14 +187,25 @@ void PushObject(lua_State* L, T* obj) {
     }
     void* typed = nullptr;
     void* key = nullptr;
-    const TypeInfo* type = DynamicType(L, obj, typed, key);
+    Typed how = Typed::Static;
+    const TypeInfo* type = DynamicType(L, obj, typed, key, how);
     if (PushCached(L, key, type)) return;
     M* m = const_cast<M*>(obj);
     if constexpr (HasWeakRef<M>) {
+        if constexpr (std::is_base_of_v<Component, M>) {
+            if (how == Typed::AsComponent) {
+                NewProxy<Handle<Component>>(L, type, Handle<Component>(static_cast<Component*>(typed)));
+                auto* p = static_cast<Proxy*>(lua_touserdata(L, -1));
+                p->resolve = &ResolveWeak<Component>;
+                p->key = key;
+                StoreCached(L, key);
+                return;
+            }
+        }
         using H = typename WeakRef<M>::Handle;
         NewProxy<H>(L, type, WeakRef<M>::Make(m));
         auto* p = static_cast<Proxy*>(lua_touserdata(L, -1));
-        p->resolve = (typed == key && type != &TypeOf<M>()) ? &ResolveWeakDynamic<M> : &ResolveWeak<M>;
+        p->resolve = how == Typed::MostDerived ? &ResolveWeakDynamic<M> : &ResolveWeak<M>;
         p->key = key;
     } else if constexpr (requires { m->weak_from_this(); }) {
         std::shared_ptr<M> owner = m->weak_from_this().lock();
@@ -207,7 +241,8 @@ void PushShared(lua_State* L, std::shared_ptr<T> obj) {
     }
     void* typed = nullptr;
     void* key = nullptr;
-    const TypeInfo* type = DynamicType(L, obj.get(), typed, key);
+    Typed how = Typed::Static;
+    const TypeInfo* type = DynamicType(L, obj.get(), typed, key, how);
     if (PushCached(L, key, type)) return;
     NewProxy<std::shared_ptr<M>>(L, type, std::const_pointer_cast<M>(std::move(obj)));
     auto* p = static_cast<Proxy*>(lua_touserdata(L, -1));
@@ -610,15 +645,24 @@ R TakeResults(lua_State* L, int first) {
     }
 }
 
-// Calls the function on top of L with the given arguments (stack restored).
+// A call from native code pushes the handler, the function (and table) and
+// its arguments. Lua guarantees LUA_MINSTACK free slots to C code, which
+// covers short argument lists without asking.
+template <std::size_t N>
+void EnsureStack(lua_State* L) {
+    if constexpr (N + 4 > LUA_MINSTACK / 2)
+        if (!lua_checkstack(L, static_cast<int>(N) + 4)) throw LuaException("Lua stack overflow");
+}
+
+// Calls the function on top of L (above the message handler at fn - 1) with
+// the given arguments; the stack is restored to below the handler.
 template <class R, class... A>
 R CallOnStack(lua_State* L, A&&... args) {
-    int fn = lua_gettop(L);
-    TopRestorer top(L, fn - 1);
+    const int fn = lua_gettop(L);
+    TopRestorer top(L, fn - 2);
     (PushAny(L, std::forward<A>(args)), ...);
-    int nargs = lua_gettop(L) - fn;
     constexpr int nres = ResultCount<R>::value;
-    if (PCall(L, nargs, nres) != LUA_OK) throw TakeError(L);
+    if (lua_pcall(L, lua_gettop(L) - fn, nres, fn - 1) != LUA_OK) throw TakeError(L);
     return TakeResults<R>(L, fn);
 }
 
@@ -627,7 +671,8 @@ R LuaFunction::Call(A&&... args) const {
     lua_State* L = State();
     if (!L) throw LuaException("attempt to call into a disposed Lua state");
     StackGuard guard(L);
-    if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 8)) throw LuaException("Lua stack overflow");
+    EnsureStack<sizeof...(A)>(L);
+    lua_pushcfunction(L, &MessageHandler);
     Push(L);
     return CallOnStack<R>(L, std::forward<A>(args)...);
 }
@@ -646,7 +691,7 @@ CallStatus LuaFunction::TryCall(A&&... args) const noexcept {
 
 // Pushes t[key] for the table on top, protected when metamethods could run.
 // Returns false (message on top) when the lookup raised an error.
-bool GetFieldProtected(lua_State* L, std::string_view key) noexcept;
+bool GetFieldProtected(lua_State* L, const char* key) noexcept;
 
 template <class T>
 T LuaTable::Get(std::string_view key) const {
@@ -655,26 +700,27 @@ T LuaTable::Get(std::string_view key) const {
     StackGuard guard(L);
     TopRestorer top(L);
     Push(L);
-    if (!GetFieldProtected(L, key)) throw TakeError(L);
+    if (!GetFieldProtected(L, std::string(key).c_str())) throw TakeError(L);
     return TakeResults<T>(L, lua_gettop(L));
 }
 
 template <class R, class... A>
-R LuaTable::CallMethod(std::string_view name, A&&... args) const {
+R LuaTable::CallMethod(const char* name, A&&... args) const {
     lua_State* L = State();
     if (!L) throw LuaException("attempt to call into a disposed Lua state");
     StackGuard guard(L);
-    if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 8)) throw LuaException("Lua stack overflow");
-    TopRestorer top(L);
-    Push(L);                                       // t
+    EnsureStack<sizeof...(A)>(L);
+    const int base = lua_gettop(L);
+    TopRestorer top(L, base);
+    lua_pushcfunction(L, &MessageHandler); // base + 1
+    Push(L);                               // base + 2: t
     if (!GetFieldProtected(L, name)) throw TakeError(L);
-    if (lua_type(L, -1) != LUA_TFUNCTION) throw LuaException("no such function " + std::string(name));
-    lua_insert(L, -2);                             // f t
-    int fn = lua_gettop(L) - 1;
+    if (lua_type(L, -1) != LUA_TFUNCTION) throw LuaException(std::string("no such function ") + name);
+    lua_pushvalue(L, base + 2);            // f t
     (PushAny(L, std::forward<A>(args)), ...);
     constexpr int nres = ResultCount<R>::value;
-    if (PCall(L, lua_gettop(L) - fn, nres) != LUA_OK) throw TakeError(L);
-    return TakeResults<R>(L, fn);
+    if (lua_pcall(L, lua_gettop(L) - base - 3, nres, base + 1) != LUA_OK) throw TakeError(L);
+    return TakeResults<R>(L, base + 3);
 }
 
 } // namespace tb::lua

@@ -1,8 +1,12 @@
 // Engine objects for scripts: Object, Node, Component (declared fields through
 // the component type declarations), Transform, the value types, Time,
 // Application and Debug.
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -139,6 +143,60 @@ int ComponentNewIndex(lua_State* L) {
     }
     field->set(*c, v);
     return 0;
+}
+
+int FieldGetImpl(lua_State* L, const FieldInfo& field);
+using FieldHook = int (*)(lua_State*, const void*);
+FieldHook FieldGetOf();
+
+// The component at 1. Proxies of the records made here hold the Component
+// pointer itself, which saves the walk up the parent chain.
+Component* ComponentAt(lua_State* L) {
+    Proxy* p = ToProxy(L, 1);
+    if (p && p->type->fieldGet == FieldGetOf()) {
+        if (void* obj = Resolve(*p)) return static_cast<Component*>(obj);
+        ThrowDestroyed(L, 1, *p);
+    }
+    return Stack<Component>::Check(L, 1);
+}
+
+// Field records of components whose class is not bound.
+int FieldGetImpl(lua_State* L, const FieldInfo& field) {
+    Component* c = ComponentAt(L);
+    PushValueOf(L, field.get(*c));
+    return 1;
+}
+int FieldSetImpl(lua_State* L, const FieldInfo& field) {
+    Component* c = ComponentAt(L);
+    Value v;
+    try {
+        v = ValueAt(L, 3, field.kind, field.elementKind);
+    } catch (const ArgError& e) {
+        throw std::runtime_error("bad value for field '" + field.name + "' (" + e.what() + ")");
+    }
+    field.set(*c, v);
+    return 0;
+}
+template <int (*Impl)(lua_State*, const FieldInfo&)>
+int GuardedField(lua_State* L, const void* record) {
+    int result = 0;
+    int arg = 0;
+    ErrorKind kind = ErrorKind::None;
+    try {
+        result = Impl(L, *static_cast<const FieldInfo*>(record));
+    } catch (...) {
+        kind = PushException(L, std::current_exception(), arg);
+    }
+    if (kind == ErrorKind::Arg) return RaiseArgError(L, arg);
+    if (kind == ErrorKind::Raise) return lua_error(L);
+    return result;
+}
+
+FieldHook FieldGetOf() { return &GuardedField<&FieldGetImpl>; }
+
+std::mutex& RuntimeTypesMutex() {
+    static std::mutex m;
+    return m;
 }
 
 // ---- Debug, Application ---------------------------------------------------
@@ -414,6 +472,32 @@ void BindServices(Binder& b) {
 }
 
 } // namespace
+
+const TypeInfo* RuntimeComponentType(lua_State* L, const Component& c) {
+    const ComponentType& declared = c.GetType();
+    TypeInfo* info = nullptr;
+    {
+        static std::unordered_map<const ComponentType*, std::unique_ptr<TypeInfo>> records; // for the process
+        std::lock_guard lock(RuntimeTypesMutex());
+        auto& slot = records[&declared];
+        if (!slot) {
+            slot = std::make_unique<TypeInfo>();
+            slot->name = declared.name();
+            slot->parent = &TypeOf<Component>();
+            slot->toParent = [](void* p) { return p; }; // proxies of these hold the Component pointer
+            slot->fieldGet = &GuardedField<&FieldGetImpl>;
+            slot->fieldSet = &GuardedField<&FieldSetImpl>;
+        }
+        info = slot.get();
+    }
+    if (!IsBound(L, info)) {
+        if (!IsBound(L, &TypeOf<Component>())) return nullptr;
+        std::vector<FieldEntry> fields;
+        for (const FieldInfo* f : declared.fields()) fields.push_back({f->name, f, f->writable()});
+        PrepareRuntimeType(L, *info, fields);
+    }
+    return info;
+}
 
 void BindEngine(Binder& b) {
     lua_State* L = b.State();
