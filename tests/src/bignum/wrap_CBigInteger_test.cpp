@@ -138,6 +138,23 @@ TEST_F(CBigIntegerLua, TextForms) {
     )lua");
 }
 
+TEST_F(CBigIntegerLua, GrowsPastEveryUnitAndBack) {
+    Run(std::string(kPrelude) + R"lua(
+        local v = B("1")
+        for i = 1, 40 do
+            v = v * "1000"
+            local want = i <= 32 and ("1" .. B.UNITS_CHAR[i]) or ("1e" .. (3 * i))
+            eq(v:ToNumberWithUnits(), want, "10^" .. (3 * i))
+            eq((v * "1.5"):ToNumberWithUnits(true), i <= 32 and ("1.5" .. B.UNITS_CHAR[i]) or ("1.5e" .. (3 * i)),
+               "1.5 x 10^" .. (3 * i))
+        end
+        eq(tostring(v), "1" .. string.rep("0", 120), "10^120")
+        assert(v > B("1") and B("1") < v and v > 1e30)
+        for i = 1, 40 do v = v / 1000 end
+        eq(tostring(v), "1", "back down")
+    )lua");
+}
+
 TEST_F(CBigIntegerLua, BadInputRaisesLuaErrors) {
     Run(std::string(kPrelude) + R"lua(
         for _, text in ipairs({"12a", "1.2.3", " 5", "abc", "-", "1e5"}) do
