@@ -105,16 +105,16 @@ Node* CUnityObjectPoolMgr::CreatePoolRoot(const std::string& poolName) {
     return NewResetNode(poolName, m_PoolMgrRoot());
 }
 
-CUnityObjectPool* CUnityObjectPoolMgr::CreateUnityObjectPool(Handle<Node> templateNode, const std::string& poolName,
-                                                             int maxCount, int initCount) {
+std::shared_ptr<CUnityObjectPool> CUnityObjectPoolMgr::CreateUnityObjectPool(Handle<Node> templateNode,
+                                                                             const std::string& poolName, int maxCount,
+                                                                             int initCount) {
     if (auto it = m_Pools.find(poolName); it != m_Pools.end()) {
         Log::Warning("repeat create pool -> " + poolName);
-        return it->second.get();
+        return it->second;
     }
-    auto pool = std::make_unique<CUnityObjectPool>(templateNode, poolName, maxCount, initCount);
-    CUnityObjectPool* result = pool.get();
-    m_Pools.emplace(poolName, std::move(pool));
-    return result;
+    auto pool = std::make_shared<CUnityObjectPool>(templateNode, poolName, maxCount, initCount);
+    m_Pools.emplace(poolName, pool);
+    return pool;
 }
 
 Handle<Node> CUnityObjectPoolMgr::Allocate(const std::string& poolName) {
@@ -140,9 +140,9 @@ void CUnityObjectPoolMgr::ClearUnityObjectPool(const std::string& poolName) {
 
 bool CUnityObjectPoolMgr::CheckIsExistPool(const std::string& poolName) const { return m_Pools.contains(poolName); }
 
-CUnityObjectPool* CUnityObjectPoolMgr::GetPool(const std::string& poolName) const {
+std::shared_ptr<CUnityObjectPool> CUnityObjectPoolMgr::GetPool(const std::string& poolName) const {
     auto it = m_Pools.find(poolName);
-    return it == m_Pools.end() ? nullptr : it->second.get();
+    return it == m_Pools.end() ? nullptr : it->second;
 }
 
 } // namespace tb

@@ -54,19 +54,21 @@ public:
     void OnSingletonInit() override {}
 
     Node* CreatePoolRoot(const std::string& poolName);
-    CUnityObjectPool* CreateUnityObjectPool(Handle<Node> templateNode, const std::string& poolName, int maxCount,
-                                            int initCount);
+    // Pools are shared so that a script holding one after it was cleared holds a
+    // harmless, empty pool rather than a dangling one.
+    std::shared_ptr<CUnityObjectPool> CreateUnityObjectPool(Handle<Node> templateNode, const std::string& poolName,
+                                                            int maxCount, int initCount);
     Handle<Node> Allocate(const std::string& poolName);
     bool Recycle(const std::string& poolName, Handle<Node> obj);
     void ClearUnityObjectPool(const std::string& poolName);
     [[nodiscard]] bool CheckIsExistPool(const std::string& poolName) const;
-    [[nodiscard]] CUnityObjectPool* GetPool(const std::string& poolName) const;
+    [[nodiscard]] std::shared_ptr<CUnityObjectPool> GetPool(const std::string& poolName) const;
 
     // The "Pools" node (made again if a scene reset destroyed it).
     Node* m_PoolMgrRoot();
 
 private:
-    std::map<std::string, std::unique_ptr<CUnityObjectPool>> m_Pools;
+    std::map<std::string, std::shared_ptr<CUnityObjectPool>> m_Pools;
     Handle<Node> m_Root;
 };
 

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(UnityObjectPoolTest, PreMadeCopiesWaitInactiveUnderThePoolsRoot) {
-    CUnityObjectPool* pool = mgr->CreateUnityObjectPool(templ, "fx", 10, 3);
+    auto pool = mgr->CreateUnityObjectPool(templ, "fx", 10, 3);
     ASSERT_NE(pool, nullptr);
     Node* pools = Node::FindByName("Pools");
     ASSERT_NE(pools, nullptr);
@@ -38,7 +38,7 @@ TEST_F(UnityObjectPoolTest, PreMadeCopiesWaitInactiveUnderThePoolsRoot) {
     EXPECT_EQ(pool->count(), 3);
     EXPECT_EQ(pool->poolName(), "fx");
 
-    CUnityObjectPool* none = mgr->CreateUnityObjectPool(templ, "none", 0, 3);
+    auto none = mgr->CreateUnityObjectPool(templ, "none", 0, 3);
     EXPECT_EQ(none->count(), 0);
     EXPECT_EQ(pools->Find("none")->childCount(), 0);
 }
@@ -60,7 +60,7 @@ TEST_F(UnityObjectPoolTest, AllocateDetachesCachedObjectsOrMakesFreshCopies) {
 }
 
 TEST_F(UnityObjectPoolTest, RepeatRecycleFullCacheAndUnknownPools) {
-    CUnityObjectPool* pool = mgr->CreateUnityObjectPool(templ, "fx", 2, 0);
+    auto pool = mgr->CreateUnityObjectPool(templ, "fx", 2, 0);
     Handle<Node> a = mgr->Allocate("fx");
     Handle<Node> b = mgr->Allocate("fx");
     Handle<Node> c = mgr->Allocate("fx");
@@ -86,7 +86,7 @@ TEST_F(UnityObjectPoolTest, RepeatRecycleFullCacheAndUnknownPools) {
 }
 
 TEST_F(UnityObjectPoolTest, LoweringTheMaximumDestroysTheSurplus) {
-    CUnityObjectPool* pool = mgr->CreateUnityObjectPool(templ, "fx", 10, 10);
+    auto pool = mgr->CreateUnityObjectPool(templ, "fx", 10, 10);
     EXPECT_EQ(pool->count(), 10);
     pool->SetMaxCount(4);
     EXPECT_EQ(pool->count(), 4);
@@ -113,7 +113,7 @@ TEST_F(UnityObjectPoolTest, ClearDestroysTheCacheAndRootButNotObjectsHandedOut) 
 }
 
 TEST_F(UnityObjectPoolTest, ACachedObjectDestroyedElsewhereIsNeverHandedOut) {
-    CUnityObjectPool* pool = mgr->CreateUnityObjectPool(templ, "fx", 5, 1);
+    auto pool = mgr->CreateUnityObjectPool(templ, "fx", 5, 1);
     Node::Destroy(pool->poolRoot()->GetChild(0));
     engine.Tick();
     Handle<Node> got = pool->Allocate();

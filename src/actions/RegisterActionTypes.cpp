@@ -1,8 +1,0 @@
-#include "engine/core/ComponentType.h"
-#include "src/actions/CCombinationAnimation.h"
-
-namespace tb {
-
-void RegisterActionTypes() { TypeRegistry::Register<CCombinationAnimation>(); }
-
-} // namespace tb
