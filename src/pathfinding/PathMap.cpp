@@ -99,8 +99,11 @@ public:
         }
         if (m_count == 0) return;
         m_width = m_maxX - m_minX + 1;
-        const std::int64_t area = m_width * (m_maxZ - m_minZ + 1);
-        m_dense = area <= static_cast<std::int64_t>(4 * m_count + 1024);
+        const std::int64_t height = m_maxZ - m_minZ + 1;
+        const auto limit = static_cast<std::int64_t>(4 * m_count + 1024);
+        // Each side is checked first: keys far apart would overflow the area.
+        m_dense = m_width <= limit && height <= limit && m_width * height <= limit;
+        const std::int64_t area = m_dense ? m_width * height : 0;
         if (m_dense) {
             m_table.assign(static_cast<std::size_t>(area), PathGrid::kNone);
         } else {

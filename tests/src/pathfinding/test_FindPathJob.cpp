@@ -215,6 +215,20 @@ TEST(FindPathSearch, BadPositionsAreRejected) {
     EXPECT_THROW(PathMap{cells}, std::invalid_argument);
 }
 
+TEST(FindPathSearch, KeysAtBothEndsOfTheIndexRange) {
+    auto cells = DrawCells({".."});
+    for (float far : {-1e20f, 1e20f}) {
+        LuaPathItem c;
+        c.pointX = c.pointZ = far;
+        c.key = FormatCellKey(CellIndex(far, 0, 1), CellIndex(far, 0, 1), true);
+        cells.push_back(c);
+    }
+    EXPECT_EQ(cells.back().key.View(), "2147483647_0_2147483647");
+    auto map = std::make_shared<const PathMap>(cells);
+    EXPECT_EQ(CellsOf(Search(map, {Key(0, 0), Key(1, 0)})), (Cells{{1, 0}, {0, 0}}));
+    EXPECT_EQ(Search(map, {Key(0, 0), cells.back().key.ToString()}).size(), 1u);
+}
+
 TEST(FindPathSearch, FarOutPositionsWhoseNeighbourKeysCoincide) {
     // At x = 3e7, x + 1 rounds back to x in single precision: the east and west keys are the
     // cell's own. Both searches must agree and end.
