@@ -1,0 +1,43 @@
+-- Coin Garden: a tiny idle game that shows the framework's services at work.
+-- Every half second a gardener harvests coins; the total grows past what machine integers
+-- hold and is shown in the abbreviated form the interface uses.
+
+local garden = require("garden")
+
+luaMain = {}
+
+function luaMain:init()
+    Debug.Log("Coin Garden: init (platform " .. tostring(CUtility.GetPlatform()) .. ", language "
+        .. tostring(CUtility.GetSystemLanguage()) .. ")")
+    self.garden = garden.new()
+    self.nextReport = 0.5
+end
+
+function luaMain:onUpdate()
+    self.garden:grow(Time.deltaTime)
+    if Time.time >= self.nextReport then
+        self.nextReport = self.nextReport + 0.5
+        Debug.Log(self.garden:report())
+    end
+end
+
+function luaMain:onCoUpdate() end
+
+function luaMain:onLateUpdate() end
+
+function luaMain:onFixedUpdate()
+    self.garden:tick(Time.fixedDeltaTime)
+end
+
+function luaMain:onLuaException(message)
+    Debug.LogError("Coin Garden: script error: " .. tostring(message))
+end
+
+function luaMain:onApplicationPause(paused) end
+
+function luaMain:onApplicationFocus(focused) end
+
+configMgr = {}
+function configMgr:getLanguage(id)
+    return ({ [1001] = "Coins", [1002] = "Gardener" })[id]
+end
