@@ -1,0 +1,152 @@
+// The tamblern binary as a game developer runs it: a package and a data folder on disk, the
+// command line, the exit status, the log and the native journal.
+#include "engine/platform/AtomicFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string log;
+};
+
+class Runtime : public ::testing::Test {
+protected:
+    Runtime() {
+        char pattern[] = "/tmp/tamblern-runtime-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        package = dir / "package";
+        data = dir / "data";
+        fs::create_directories(package / "lua");
+    }
+    ~Runtime() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Writes the game's main script into the package and into the asset root of the data
+    // folder, as a finished extraction leaves it.
+    void Game(const std::string& luaMain) {
+        tb::WriteFileAtomic(package / "lua" / "luaMain.lua", luaMain);
+        fs::create_directories(data / "tamblern" / "lua");
+        tb::WriteFileAtomic(data / "tamblern" / "lua" / "luaMain.lua", luaMain);
+    }
+
+    Result Run(const std::string& args) {
+        const fs::path log = dir / "run.log";
+        const std::string command = std::string(TAMBLERN_EXE) + " " + args + " > " + log.string() + " 2>&1";
+        int raw = std::system(command.c_str());
+        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fs::exists(log) ? tb::ReadFile(log) : ""};
+        return r;
+    }
+
+    std::string Base() { return "run --package " + package.string() + " --data " + data.string(); }
+
+    fs::path dir, package, data;
+};
+
+const char* kQuietMain = R"(
+luaMain = {}
+function luaMain:init() Debug.Log("game init") end
+function luaMain:onUpdate() end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)";
+
+} // namespace
+
+TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
+    fs::create_directories(dir / "file-not-dir");
+    tb::WriteFileAtomic(dir / "plain-file", "x");
+    tb::WriteFileAtomic(dir / "bad.json", "{ nope");
+    tb::WriteFileAtomic(dir / "wrongtype.json", R"({"requestTimeoutSeconds": "soon"})");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "no command"},
+        {"fly", "unknown command"},
+        {"run", "--package DIR is required"},
+        {"run --package " + (dir / "missing").string(), "package folder not found"},
+        {Base() + " --frames 0", "--frames needs a positive whole number"},
+        {Base() + " --frames ten", "--frames needs a positive whole number"},
+        {Base() + " --dt -1", "--dt needs a positive number"},
+        {Base() + " --dt", "needs a value"},
+        {Base() + " --wat", "unknown option"},
+        {Base() + " --config " + (dir / "nothing.json").string(), "file not found"},
+        {Base() + " --config " + (dir / "bad.json").string(), "not valid JSON"},
+        {Base() + " --config " + (dir / "wrongtype.json").string(), "must be a number"},
+        {Base() + " --lang klingon", "unknown language"},
+        {"run --package " + package.string() + " --data " + (dir / "plain-file").string(), "unusable data folder"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.log;
+        EXPECT_THAT(r.log, HasSubstr(c.message)) << c.args;
+    }
+}
+
+TEST_F(Runtime, RunsTheGivenFramesAndExitsZero) {
+    Game(kQuietMain);
+    Result r = Run(Base() + " --frames 3 --dt 0.02 --native-log " + (dir / "native.jsonl").string());
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("game init"));
+    EXPECT_THAT(r.log, HasSubstr("stopped after 3 frames"));
+    // The journal holds the start-up milestones, one JSON object per line.
+    std::string journal = tb::ReadFile(dir / "native.jsonl");
+    std::vector<std::string> ids;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line);
+        ASSERT_TRUE(j.contains("class") && j.contains("method") && j.contains("arg"));
+        if (j["method"] == "CustomEvent" && j["arg"].is_string()) {
+            auto arg = j["arg"].get<std::string>();
+            if (auto at = arg.find("\"init_id\":\""); at != std::string::npos)
+                ids.push_back(arg.substr(at + 11, arg.find('"', at + 11) - at - 11));
+        }
+    }
+    EXPECT_THAT(ids, ::testing::IsSupersetOf({"19", "20", "22", "18", "24"}));
+}
+
+TEST_F(Runtime, ApplicationQuitEndsTheRunWithItsCode) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init() end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 4 then Application.Quit(7) end
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    Result r = Run(Base() + " --dt 0.02 --frames 100");
+    EXPECT_EQ(r.status, 7) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("with status 7"));
+}
+
+TEST_F(Runtime, AScriptErrorNeverCrashesTheRuntime) {
+    Game(R"(
+luaMain = {}
+function luaMain:init() end
+function luaMain:onUpdate() error("update fault") end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+)");
+    Result r = Run(Base() + " --dt 0.02 --frames 5");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("update fault"));
+    EXPECT_THAT(r.log, HasSubstr("no such function onFixedUpdate"));
+}
