@@ -1,5 +1,6 @@
 #include "engine/core/ComponentType.h"
 #include "src/ui/text/CUIText.h"
+#include "src/ui/text/wrap_UiToolkit.h"
 
 namespace tb {
 
@@ -8,6 +9,7 @@ void RegisterUiTextTypes() {
     TypeRegistry::Register<CUITextBestFit>();
     TypeRegistry::Register<SceneTextMeshPro>();
     TypeRegistry::Register<UITextTMP>();
+    RegisterUiToolkitBindings();
 }
 
 } // namespace tb
