@@ -142,8 +142,9 @@ std::pair<const CPathItemData*, float> CBezierPathController::Locate(float t) {
     // Rounding can put a t just below 1 one past the table: that is the end of the last
     // segment. A NaN t lands there too.
     if (!(at < static_cast<float>(m_PathItemList.size()))) return {&m_PathItemList.back(), 1.0f};
-    const auto k = static_cast<long long>(at);  // towards zero: a t below 0 stays on the first segment
-    return {&m_PathItemList[static_cast<std::size_t>(k)], at - static_cast<float>(k)};
+    // A t below 0 stays on the first segment, with a negative fraction.
+    const auto k = at > 0 ? static_cast<std::size_t>(at) : std::size_t{0};
+    return {&m_PathItemList[k], at - static_cast<float>(k)};
 }
 
 Vector3 CBezierPathController::GetPoint(float t) {

@@ -46,6 +46,8 @@ TEST_F(BezierPathTest, StraightTwoNodePath) {
     ExpectNear(path->GetPoint(0), {1, 0, 0});
     for (float t : {1.0f, 1.5f, 40.0f, std::nextafter(1.0f, 0.0f)}) ExpectNear(path->GetPoint(t), {11, 0, 0});
     ExpectNear(path->GetPoint(std::nanf("")), {11, 0, 0});
+    ExpectNear(path->GetPoint(-0.1f), {0, 0, 0});  // before the start, along the first line
+    EXPECT_TRUE(std::isfinite(path->GetPoint(-1e30f).x));
     EXPECT_EQ(path->PathItems()[0].ToString(),
               "index:0,isCurvy:False,length:10,startPoint:(1.00, 0.00, 0.00),lineDirection:(1.00, 0.00, 0.00)");
     EXPECT_EQ(CPathItemData(3, true, 2.5f).ToString(),
