@@ -19,12 +19,20 @@ enum class Direction { Horizontal = 0, Vertical = 1 };
 
 struct Counter {
     static inline int created = 0;
+    static inline int destroyed = 0;
     int value = 0;
     std::string label = "c";
     Direction dir = Direction::Horizontal;
     Counter() { ++created; }
     explicit Counter(int v) : value(v) { ++created; }
     Counter(int v, std::string l) : value(v), label(std::move(l)) { ++created; }
+    Counter(const Counter&) = delete;
+    ~Counter() { ++destroyed; }
+    // a value-type out parameter
+    bool Where(tb::Vector3& at) const {
+        at = tb::Vector3(static_cast<float>(value), 2, 3);
+        return value > 0;
+    }
     [[nodiscard]] int Get() const { return value; }
     void Set(int v) { value = v; }
     void SetDir(Direction d) { dir = d; }
@@ -102,6 +110,7 @@ void BindFixtures(tb::lua::Binder& b) {
         .Method<&Counter::SetDir>("SetDir")
         .Method<&Counter::Split>("Split")
         .Method<&Counter::MakeItem>("MakeItem")
+        .Method<&Counter::Where>("Where")
         .Method<[](Counter& c, int by) { c.value += by; return c.value; }>("Bump")
         .Property<&Counter::Twice>("twice")
         .Field<&Counter::value>("value")
@@ -184,11 +193,43 @@ TEST_F(Kernel, ScriptConventions) {
         {"return tostring(TheDog() == TheDog()) .. tostring(rawequal(TheDog(), TheDog()))", "truetrue"},
         {"local ok, w, f = Counter():Split(3.25); return tostring(ok) .. w .. ',' .. f", "true3,0.25"},
         {"return tostring(Counter().missing)", "nil"},
+        {"local ok, at = Counter(4):Where(); return tostring(ok) .. at.x .. at.z", "true4.03.0"},
+        {"local c = Counter(6); return tostring(Counter.Get(c))", "6"},
+        {"return tostring(rawequal(Callbacks.Instance, Callbacks.Instance))", "true"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(Eval<std::string>(c.code), c.expected);
     }
+}
+
+TEST_F(Kernel, ObjectsMadeByScriptsDieWithTheirUserdata) {
+    const int before = Counter::destroyed;
+    lua.DoString("do local a, b = Counter(1), Counter(2, 'x') end collectgarbage('collect') collectgarbage('collect')");
+    EXPECT_EQ(Counter::destroyed - before, 2);
+    // held by a global: alive until the global lets go
+    lua.DoString("keep = Counter(3) collectgarbage('collect')");
+    EXPECT_EQ(Counter::destroyed - before, 2);
+    lua.DoString("keep = nil collectgarbage('collect') collectgarbage('collect')");
+    EXPECT_EQ(Counter::destroyed - before, 3);
+}
+
+TEST_F(Kernel, CallbacksFromInsideACoroutine) {
+    g_callbacks->Clear();
+    EXPECT_EQ(Eval<std::string>(R"(
+        local co = coroutine.wrap(function(x)
+            local cb = Callbacks.Instance
+            cb:Add(function(v) coroutine.isyieldable(); return v * 10 end)
+            local first = cb:CallAll(x)
+            local again = coroutine.yield(first)
+            return first + cb:CallAll(again)
+        end)
+        local a = co(2)
+        local b = co(3)
+        Callbacks.Instance:Clear()
+        return a .. ',' .. b)"),
+              "20,50");
+    EXPECT_EQ(lua_gettop(lua.Get()), 0);
 }
 
 TEST_F(Kernel, ValueFieldsAreCopies) {
