@@ -40,6 +40,13 @@ void CPathManager::AddPathType(std::span<const std::int32_t> types) { m_pathType
 
 void CPathManager::FindPath(int mapId, std::string_view startPosKey, std::string_view endPosKey, Callback callback,
                             std::optional<std::vector<std::int32_t>> ignoreList) {
+    IgnoreListSource source;
+    if (ignoreList) source = [list = std::move(*ignoreList)] { return list; };
+    FindPath(mapId, startPosKey, endPosKey, std::move(callback), std::move(source));
+}
+
+void CPathManager::FindPath(int mapId, std::string_view startPosKey, std::string_view endPosKey, Callback callback,
+                            IgnoreListSource ignoreList) {
     if (!m_mapData.contains(mapId)) {
         throw std::invalid_argument("FindPath: map " + std::to_string(mapId) + " is not registered");
     }
@@ -60,7 +67,10 @@ void CPathManager::Start(WaitFindInfo request) {
     FindPathJob& job = *item.job;
     job.originalData = map->second;
     job.pathType.insert(m_pathType.begin(), m_pathType.end());
-    if (request.ignoreList) job.ignoreList.insert(request.ignoreList->begin(), request.ignoreList->end());
+    if (request.ignoreList) {
+        const std::vector<std::int32_t> ignore = request.ignoreList();
+        job.ignoreList.insert(ignore.begin(), ignore.end());
+    }
     job.startPosKey = request.startPosKey;
     job.endPosKey = request.endPosKey;
     job.gridSize = m_gridSize;

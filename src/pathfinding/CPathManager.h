@@ -28,6 +28,9 @@ public:
     static constexpr std::size_t kMaxRunningJobs = 10;
     // Receives the path, end cell first; the receiver owns it from then on.
     using Callback = std::function<void(std::vector<PathResultItem> path)>;
+    // The request's extra walkable types, read when the request starts (a waiting request
+    // sees the list as it is then). An exception it throws leaves Update or FindPath.
+    using IgnoreListSource = std::function<std::vector<std::int32_t>()>;
 
     explicit CPathManager(JobSystem& jobs = JobSystem::Shared());
     // Waits for running searches; their results are dropped without a callback.
@@ -52,6 +55,8 @@ public:
     // nothing is scheduled then.
     void FindPath(int mapId, std::string_view startPosKey, std::string_view endPosKey, Callback callback,
                   std::optional<std::vector<std::int32_t>> ignoreList = std::nullopt);
+    void FindPath(int mapId, std::string_view startPosKey, std::string_view endPosKey, Callback callback,
+                  IgnoreListSource ignoreList);
 
     // Delivers finished paths (newest request first), then starts waiting requests.
     void Update();
@@ -84,7 +89,7 @@ private:
         PathKey startPosKey;
         PathKey endPosKey;
         Callback callback;
-        std::optional<std::vector<std::int32_t>> ignoreList;
+        IgnoreListSource ignoreList;  // empty: none
     };
 
     void Start(WaitFindInfo request);

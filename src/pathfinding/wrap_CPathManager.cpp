@@ -80,11 +80,26 @@ void AddPathTypes(CPathManager& self, std::vector<std::int32_t> types) { self.Ad
 void AddPathType(CPathManager& self, std::int32_t type) { self.AddPathType(type); }
 
 void FindPath(CPathManager& self, int mapId, std::string_view startPosKey, std::string_view endPosKey, LuaFunction callback,
-              std::optional<std::vector<std::int32_t>> ignoreList) {
+              std::optional<lua::LuaTable> ignoreList) {
+    CPathManager::IgnoreListSource source;
+    if (ignoreList) {
+        // The script's table is read when the request starts, as it is then.
+        source = [table = std::move(*ignoreList)] {
+            lua_State* L = table.State();
+            if (!L) return std::vector<std::int32_t>{};
+            lua::TopRestorer top(L);
+            table.Push(L);
+            try {
+                return lua::Stack<std::vector<std::int32_t>>::Check(L, -1);
+            } catch (const lua::ArgError& e) {
+                throw std::invalid_argument(std::string("FindPath: ignore list: ") + e.what());
+            }
+        };
+    }
     // A Lua error in the callback comes back out of Update as a Lua error of its caller.
     self.FindPath(mapId, startPosKey, endPosKey,
                   [callback = std::move(callback)](std::vector<PathResultItem> path) { callback.Call(path); },
-                  std::move(ignoreList));
+                  std::move(source));
 }
 
 void BindPathManager(lua::Binder& b) {

@@ -76,6 +76,31 @@ TEST_F(PathManagerLua, IgnoreListTypesAndFormats) {
     )");
 }
 
+TEST_F(PathManagerLua, AWaitingRequestReadsItsIgnoreListWhenItStarts) {
+    lua.DoString(R"(
+        mgr:AddMapData(2, { { pointX = 0.5, pointZ = 0.5, key = "0_0_0" },
+                            { pointX = 1.5, pointZ = 0.5, pointType = 7, key = "1_0_0" } })
+        for i = 1, 10 do mgr:FindPath(1, "0_0_0", "3_0_0", function() end) end
+        ignore = {}
+        mgr:FindPath(2, "0_0_0", "1_0_0", function(p) got = p; done = true end, ignore)
+        ignore[1] = 7  -- still waiting: the change counts
+        broken = { "seven" }
+        for i = 1, 10 do mgr:FindPath(1, "0_0_0", "3_0_0", function() end) end
+        mgr:FindPath(2, "0_0_0", "1_0_0", function() end, broken)
+    )");
+    RunFrames("local ok, err = pcall(mgr.Update, mgr) if not ok then failure = err end");
+    lua.DoString(R"(
+        assert(#got == 2, "the end of type 7 was reached")
+        ignore[1] = nil
+    )");
+    // The request with a broken list fails when it starts, in the Update that starts it.
+    for (int i = 0; i < 20000 && lua.Global("failure").Type() == LUA_TNIL; ++i) {
+        lua.DoString("local ok, err = pcall(mgr.Update, mgr) if not ok then failure = err end");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    lua.DoString(R"(assert(failure and failure:find("ignore list"), tostring(failure)))");
+}
+
 TEST_F(PathManagerLua, ErrorsReachTheCallingScript) {
     lua.DoString(R"(
         local ok, err = pcall(mgr.FindPath, mgr, 42, "0_0_0", "1_0_0", function() end)
