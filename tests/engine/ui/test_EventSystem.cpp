@@ -56,6 +56,14 @@ TEST_F(EventSystemTest, ClicksGoToTheNearestAcceptingHandler) {
         {"a group that does not block lets the hit through",
          [](Node*, Node*, Node* f) { f->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "back.click"},
         {"a filter can veto the hit", [](Node*, Node*, Node* f) { f->AddComponent<Veto>(); }, "back.click"},
+        {"a non-blocking group on an ancestor lets the hit through",
+         [](Node*, Node*, Node* f) { f->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "back.click"},
+        {"a group that ignores its parents is not blocked by them",
+         [](Node*, Node*, Node* f) {
+             f->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+             f->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+         },
+         "front.click"},
         {"an inactive node is not hit", [](Node*, Node*, Node* f) { f->SetActive(false); }, "back.click"},
         {"the handler may sit on an ancestor",
          [](Node*, Node*, Node* f) {

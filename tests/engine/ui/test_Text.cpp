@@ -55,6 +55,21 @@ TEST_F(TextTest, DirtyTextsRebuildOnceBeforeTheFrameEnds) {
     t->SetEnabled(true);
     Step();
     EXPECT_EQ(t->rebuildCount(), built + 2);
+    // A new rectangle size (its own or its parent's) is new geometry; a move is not.
+    RT(t->node()).SetAnchoredPosition({30, 30});
+    Step();
+    EXPECT_EQ(t->rebuildCount(), built + 2);
+    RT(t->node()).SetSizeDelta({10, 100});
+    Step();
+    EXPECT_EQ(t->rebuildCount(), built + 3);
+    EXPECT_GT(t->cachedTextGenerator().lineCount(), 1) << "laid out again at the new width";
+    RT(t->node()).SetAnchorMin({0, 0});
+    RT(t->node()).SetAnchorMax({1, 1});
+    Step();
+    EXPECT_EQ(t->rebuildCount(), built + 4);
+    RT(canvas).SetSizeDelta({800, 800}); // a stretched text follows its parent
+    Step();
+    EXPECT_EQ(t->rebuildCount(), built + 5);
 }
 
 TEST_F(TextTest, GeneratesInCanvasPixelsAndScalesBackByPixelsPerUnit) {
