@@ -160,6 +160,15 @@ TEST_F(PathManagerTest, CallbacksMayAskAgainOrClearDuringUpdate) {
     }
     EXPECT_EQ(chained, 3);
 
+    // A callback that steps the manager again: every result still comes exactly once.
+    std::vector<int> counts(6, 0);
+    for (int i = 0; i < 6; ++i) mgr.FindPath(1, Key(0, 0), Key(3, 2), [&, i](std::vector<PathResultItem>) {
+        if (++counts[static_cast<std::size_t>(i)] == 1 && i == 5) mgr.Update();
+    });
+    WaitForRunningJobs();
+    mgr.Update();
+    EXPECT_EQ(counts, std::vector<int>(6, 1));
+
     for (int i = 0; i < 5; ++i) mgr.FindPath(1, Key(0, 0), Key(3, 2), [&](std::vector<PathResultItem>) {
         ++chained;
         mgr.Clear();
