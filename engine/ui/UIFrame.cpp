@@ -1,5 +1,7 @@
 #include "engine/ui/UIFrame.h"
 
+#include "engine/core/Node.h"
+#include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
@@ -32,7 +34,14 @@ void AttachUiToEngine(Engine& engine) {
         FramePhase::Input,
         [token] {
             Input::BeginFrame();
-            if (EventSystem* es = EventSystem::current()) es->Process();
+            EventSystem* es = EventSystem::current();
+            if (es == nullptr && !Input::frameEvents().empty() && !UISystem::Instance().canvases().empty()) {
+                // Pointer input over an interface that has no event system: give it
+                // one, as building an interface in the editor would.
+                Log::Info("Pointer input without an event system: created \"EventSystem\"");
+                es = Node::Create("EventSystem")->AddComponent<EventSystem>();
+            }
+            if (es != nullptr) es->Process();
         },
         0);
     engine.AddFrameHook(

@@ -223,6 +223,17 @@ TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
     EXPECT_THAT(logged, ElementsAre("handler failed"));
 }
 
+TEST_F(EventSystemTest, PointerInputWithoutAnEventSystemGetsOne) {
+    Node* canvas = MakeCanvas();
+    MakeImage("a", canvas, {100, 100})->AddComponent<EventLog>();
+    Step();
+    EXPECT_EQ(EventSystem::current(), nullptr) << "no input, no event system";
+    Click({540, 960});
+    ASSERT_NE(EventSystem::current(), nullptr);
+    EXPECT_EQ(EventSystem::current()->node()->name(), "EventSystem");
+    EXPECT_THAT(Only(".click"), ElementsAre("a.click"));
+}
+
 TEST_F(EventSystemTest, RaycastAllListsHitsNearestFirst) {
     Node* canvas = MakeCanvas();
     auto* es = MakeEventSystem();
