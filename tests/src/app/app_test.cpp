@@ -2,7 +2,6 @@
 
 #include "src/actions/CActionMgr.h"
 #include "src/app/CMain.h"
-#include "src/app/StartScene.h"
 #include "src/core/CMgrBase.h"
 #include "src/core/ISingleton.h"
 #include "src/events/CEventMgr.h"
@@ -31,13 +30,23 @@ function luaMain:onFixedUpdate() self.fixed = self.fixed + 1 end
 
 } // namespace
 
-class Startup : public AppFixture {};
+class Startup : public AppFixture {
+protected:
+    // The application root alone, started after its first frame as the start-up flow does.
+    void Boot() {
+        Node::Create("Main")->AddComponent<CMain>();
+        Ticks(1);
+        try {
+            CMain::Instance()->Init();
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("framework start failed: ") + e.what());
+        }
+    }
+};
 
 TEST_F(Startup, MilestonesInOrderAndScriptRunsAfterInit) {
     WriteLua("luaMain", kCountingMain);
-    StartScene start = BuildStartScene();
-    Ticks(1);
-    AfterFirstFrame(start);
+    Boot();
     Ticks(5);
     EXPECT_THAT(Milestones(), ElementsAre("19", "20", "22", "18", "24"));
     ASSERT_NE(CMain::Instance(), nullptr);
@@ -59,9 +68,7 @@ luaMain = {}
 function luaMain:init() error("broken init") end
 function luaMain:onUpdate() end
 )");
-    StartScene start = BuildStartScene();
-    Ticks(1);
-    AfterFirstFrame(start);
+    Boot();
     Ticks(2);
     EXPECT_FALSE(CMain::Instance()->m_IsInitFramework);
     EXPECT_THAT(Milestones(), ElementsAre("19", "20", "22", "18"));
@@ -69,18 +76,14 @@ function luaMain:onUpdate() end
 }
 
 TEST_F(Startup, MissingMainScriptIsLoggedWithItsPath) {
-    StartScene start = BuildStartScene();
-    Ticks(1);
-    AfterFirstFrame(start);
+    Boot();
     EXPECT_TRUE(Logged("lua file is non-exist : " + CAppConst::LuaFilePath() + "luaMain.lua", LogLevel::Error));
     EXPECT_FALSE(CMain::Instance()->m_IsInitFramework);
 }
 
 TEST_F(Startup, SecondInitOnlyLogs) {
     WriteLua("luaMain", kCountingMain);
-    StartScene start = BuildStartScene();
-    Ticks(1);
-    AfterFirstFrame(start);
+    Boot();
     const auto sent = bridge.journal().size();
     CMain::Instance()->Init();
     EXPECT_TRUE(Logged("重复初始化", LogLevel::Error));
