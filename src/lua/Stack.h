@@ -471,6 +471,20 @@ int PushAny(lua_State* L, T&& v) {
     return Stack<std::remove_cvref_t<T>>::Push(L, std::forward<T>(v));
 }
 
+// The helper family for hand-written (Raw) functions.
+template <class T>
+[[nodiscard]] decltype(auto) Check(lua_State* L, int i) {
+    return Stack<T>::Check(L, i);
+}
+template <class T>
+[[nodiscard]] bool Is(lua_State* L, int i) noexcept {
+    return Stack<T>::Is(L, i);
+}
+template <class T>
+int Push(lua_State* L, T&& v) {
+    return PushAny(L, std::forward<T>(v));
+}
+
 template <class T>
 struct Stack<std::optional<T>> {
     [[nodiscard]] static bool Is(lua_State* L, int i) noexcept { return lua_isnoneornil(L, i) || Stack<T>::Is(L, i); }
@@ -707,6 +721,7 @@ T LuaTable::Get(std::string_view key) const {
 template <class R, class... A>
 R LuaTable::CallMethod(const char* name, A&&... args) const {
     lua_State* L = State();
+    if (IsEmpty()) throw LuaException(std::string("attempt to call '") + name + "' on a nil table");
     if (!L) throw LuaException("attempt to call into a disposed Lua state");
     StackGuard guard(L);
     EnsureStack<sizeof...(A)>(L);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/lua/Bind.h"
+#include "src/lua/ScriptBridges.h"
 
 namespace {
 
@@ -412,6 +413,49 @@ TEST(KernelState, LoaderReplacesTheModuleName) {
         FAIL();
     } catch (const LuaException& e) {
         EXPECT_NE(e.Message().find("error loading module 'broken'"), std::string::npos) << e.Message();
+    }
+}
+
+struct ListItem {
+    int index = 0;
+};
+
+TEST(ScriptBridges, OperationsCallTheTablesFunctions) {
+    State lua;
+    lua.BindWith([](tb::lua::Binder& b) { b.Class<ListItem>("ListItem").Field<&ListItem::index>("index"); });
+    lua.DoString(R"(
+        seen = {}
+        listener = { this = {} }
+        function listener.this:onItemShow(item) seen[#seen + 1] = 'show' .. item.index; item.index = 99 end
+        drag = { this = {} }
+        function drag.this:onBeginDrag(pos, delta) seen[#seen + 1] = pos.x + delta.y end
+        function drag.this:onDrag(pos, delta) error('drag failed') end
+    )");
+    tb::lua::LuaTable listenerTable(lua.Global("listener"));
+    tb::IUIListListeningBridge<ListItem> list(tb::ThisOf(listenerTable));
+    ListItem item{7};
+    list.onItemShow(item);
+    EXPECT_EQ(item.index, 99) << "the item reached the script as a reference, not a copy";
+    try {
+        list.onItemHide(item);
+        ADD_FAILURE();
+    } catch (const LuaException& e) {
+        EXPECT_STREQ(e.what(), "no such function onItemHide");
+    }
+    tb::IUIDragListeningBridge drag(tb::ThisOf(tb::lua::LuaTable(lua.Global("drag"))));
+    drag.onBeginDrag({3, 4}, {5, 6});
+    EXPECT_THROW(drag.onDrag({0, 0}, {0, 0}), LuaException);
+    lua_State* L = lua.Get();
+    lua_getglobal(L, "seen");
+    EXPECT_EQ(tb::lua::Fetch<std::vector<std::string>>(L, -1), (std::vector<std::string>{"show7", "9.0"}));
+    lua_pop(L, 1);
+    // a table without "this" gives an empty binding whose calls fail cleanly
+    tb::ILuaCombinationAnimationBridge anim(tb::ThisOf(tb::lua::LuaTable(lua.Global("seen"))));
+    try {
+        anim.enterCall();
+        ADD_FAILURE();
+    } catch (const LuaException& e) {
+        EXPECT_STREQ(e.what(), "attempt to call 'enterCall' on a nil table");
     }
 }
 
