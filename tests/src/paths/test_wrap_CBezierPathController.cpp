@@ -43,6 +43,10 @@ TEST(BezierPathLua, ScriptsMeasureMoveAndFollow) {
         assert(path:GetPathAllLength() == 20)
         assert(path.m_AllPathDistance == 20)
 
+        -- Reached the way a game reaches it, as the node's component.
+        local found = Node.FindByName("path"):GetComponent("CBezierPathController")
+        assert(found == path and found.MaxCount == 1, "component lookup")
+
         follower.spline = path
         follower.moveSpeed = 40
         assert(follower.moveSpeed == 40 and follower.maxLength == 1)
