@@ -259,6 +259,31 @@ TEST_F(ScrollTest, DraggingMovesTheContentAndEveryMovementIsReported) {
     EXPECT_NEAR(lastNormalized.y, 1 - 300.0f / 800, 1e-4);
 }
 
+TEST_F(WidgetTest, HorizontalNormalizedPositionMapsTheHiddenWidth) {
+    Node* canvas = MakeCanvas();
+    Node* view = MakeImage("view", canvas, {400, 200});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    auto& content = RT(MakeRect("content", view, {1400, 0}));
+    content.SetAnchorMin({0, 0});
+    content.SetAnchorMax({0, 1});
+    content.SetPivot({0, 0.5f});
+    content.SetAnchoredPosition({0, 0});
+    scroll->content = &content;
+    scroll->vertical = false;
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0, 1e-5);
+    struct Case { float normalized; float x; };
+    for (const Case c : {Case{1, -1000}, Case{0.5f, -500}, Case{0.25f, -250}, Case{1.5f, -1500}, Case{0, 0}}) {
+        scroll->SetHorizontalNormalizedPosition(c.normalized);
+        EXPECT_NEAR(content.anchoredPosition().x, c.x, 1e-3) << c.normalized;
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), c.normalized, 1e-4);
+    }
+    // Vertical scrolling is off: a vertical velocity does not move the content.
+    scroll->movementType = MovementType::Unrestricted;
+    scroll->SetVelocity({0, 500});
+    Step(5);
+    EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-5);
+}
+
 TEST_F(WidgetTest, SliderClampsRoundsAndNotifiesOncePerChange) {
     Node* canvas = MakeCanvas();
     MakeEventSystem();
