@@ -1,7 +1,8 @@
 // Path searches on a 512 x 512 grid with 25% walls and 100 start/end pairs: our search,
 // the same search scanning its open set for the minimum, and Boost.Graph's astar_search
 // over the same walls (8 neighbours, no corner cutting, octile estimate), all in this
-// process. Set TB_BENCH_MAP to a .map file to run on that map instead.
+// process (and Boost's grid_graph with the walls filtered out, which has straight moves
+// only). Set TB_BENCH_MAP to a .map file to run on that map instead.
 //
 //   build/<dir>/bench/pathfinding/bench_pathfinding --benchmark_min_time=0.01
 
@@ -13,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/filtered_graph.hpp>
+#include <boost/graph/grid_graph.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -244,6 +247,65 @@ void BM_BoostAstar(benchmark::State& state) {
     for (auto _ : state) Report(state, "boost", Measure([&](const Pair& p) { return RunBoost(bg, TheWorld().grid, p); }));
 }
 
+// Boost's own grid: a grid_graph with the walls filtered out. Its moves are the four
+// straight ones only, so its paths are longer than those of 8-neighbour searches.
+struct BoostGridGraph {
+    using Grid = boost::grid_graph<2>;
+    using Vertex = boost::graph_traits<Grid>::vertex_descriptor;
+    struct Passable {
+        const tb::GridMap* map = nullptr;
+        bool operator()(const Vertex& v) const { return map->IsPassable(static_cast<int>(v[0]), static_cast<int>(v[1])); }
+    };
+    using Graph = boost::filtered_graph<Grid, boost::keep_all, Passable>;
+    Grid grid;
+    Graph graph;
+    explicit BoostGridGraph(const tb::GridMap& g)
+        : grid(boost::array<std::size_t, 2>{{static_cast<std::size_t>(g.width), static_cast<std::size_t>(g.height)}}),
+          graph(grid, boost::keep_all(), Passable{&g}) {}
+};
+
+float RunBoostGrid(const BoostGridGraph& bg, const Pair& p) {
+    using Vertex = BoostGridGraph::Vertex;
+    const auto n = num_vertices(bg.grid);  // grid_graph declares these as friends: found by argument lookup
+    const auto index = get(boost::vertex_index, bg.grid);
+    std::vector<Vertex> pred(n);
+    std::vector<float> dist(n), cost(n);
+    std::vector<boost::default_color_type> color(n);
+    const Vertex s{{static_cast<std::size_t>(p.sx), static_cast<std::size_t>(p.sy)}};
+    const Vertex e{{static_cast<std::size_t>(p.ex), static_cast<std::size_t>(p.ey)}};
+    struct Heuristic : boost::astar_heuristic<BoostGridGraph::Graph, float> {
+        Vertex goal;
+        float operator()(const Vertex& v) const {
+            return tb::FindPathJob::GetEndDis(std::fabs(static_cast<float>(v[0]) - static_cast<float>(goal[0])),
+                                              std::fabs(static_cast<float>(v[1]) - static_cast<float>(goal[1])));
+        }
+    } heuristic;
+    heuristic.goal = e;
+    struct Visitor : boost::default_astar_visitor {
+        Vertex goal;
+        void examine_vertex(const Vertex& v, const BoostGridGraph::Graph&) const {
+            if (v == goal) throw FoundGoal{};
+        }
+    } visitor;
+    visitor.goal = e;
+    try {
+        boost::astar_search(bg.graph, s, heuristic,
+                            boost::predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
+                                .distance_map(boost::make_iterator_property_map(dist.begin(), index))
+                                .rank_map(boost::make_iterator_property_map(cost.begin(), index))
+                                .color_map(boost::make_iterator_property_map(color.begin(), index))
+                                .weight_map(boost::make_static_property_map<boost::graph_traits<BoostGridGraph::Graph>::edge_descriptor>(1.0f))
+                                .visitor(visitor));
+    } catch (const FoundGoal&) {
+    }
+    return dist[index[e]];
+}
+
+void BM_BoostGridGraph(benchmark::State& state) {
+    static const BoostGridGraph bg(TheWorld().grid);
+    for (auto _ : state) Report(state, "boost_grid", Measure([&](const Pair& p) { return RunBoostGrid(bg, p); }));
+}
+
 // Ten requests made in one frame through the manager, polled every frame, against the
 // same ten searched one after another on this thread. Arguments: frames paced at 60 Hz
 // (else polled as fast as possible), and the pool's worker count (0: the default; 1 is
@@ -295,6 +357,7 @@ void BM_TenInOneFrame(benchmark::State& state) {
 BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LinearScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BoostAstar)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoostGridGraph)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TenInOneFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
@@ -319,6 +382,11 @@ int main(int argc, char** argv) {
         std::printf("  boost astar / ours: mean %.2fx, p99 %.2fx; our path length / boost's: %.4f\n",
                     boost->second.meanMs / ours->second.meanMs, boost->second.p99Ms / ours->second.p99Ms,
                     ours->second.meanLength / boost->second.meanLength);
+    }
+    if (const auto grid = g_results.find("boost_grid"); grid != g_results.end()) {
+        std::printf("  boost grid_graph (4 moves) / ours: mean %.2fx, p99 %.2fx; our path length / its: %.4f\n",
+                    grid->second.meanMs / ours->second.meanMs, grid->second.p99Ms / ours->second.p99Ms,
+                    ours->second.meanLength / grid->second.meanLength);
     }
     return 0;
 }
