@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/InputScript.h"
 #include "src/app/StartScene.h"
 #include "src/core/AppConfig.h"
 #include "src/core/CAppConst.h"
@@ -134,6 +135,13 @@ int RunRunCommand(int argc, char** argv) {
         return Refuse(std::string("unusable data folder: ") + e.what());
     }
 
+    std::unique_ptr<InputScript> input;
+    if (!o.input.empty()) {
+        std::string error;
+        input = LoadInputScript(o.input.string(), &error);
+        if (!input) return Refuse("input script " + o.input.string() + ": " + error);
+    }
+
     DesktopJavaBridge bridge(CAppConst::NATIVE_ACTIVITY);
     try {
         if (!o.sdkAnswers.empty()) bridge.LoadAnswers(o.sdkAnswers);
@@ -153,6 +161,7 @@ int RunRunCommand(int argc, char** argv) {
     {
         Engine engine(eo);
         engine.AddFrameHook(FramePhase::Input, [&bridge] { bridge.Step(); }, -100);
+        if (input) input->Attach(engine);
         Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
                   platform->persistentDataPath().string());
         StartScene start = BuildStartScene();

@@ -3,11 +3,14 @@
 -- hold and is shown in the abbreviated form the interface uses.
 
 local garden = require("garden")
+-- Written when the content is published: which content version is running.
+local okBuild, build = pcall(require, "build")
 
 luaMain = {}
 
 function luaMain:init()
-    Debug.Log("Coin Garden: init (platform " .. tostring(CUtility.GetPlatform()) .. ", language "
+    Debug.Log("Coin Garden: init, content " .. (okBuild and build.version or "unversioned")
+        .. " (platform " .. tostring(CUtility.GetPlatform()) .. ", language "
         .. tostring(CUtility.GetSystemLanguage()) .. ")")
     self.garden = garden.new()
     self.nextReport = 0.5

@@ -71,6 +71,7 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
     tb::WriteFileAtomic(dir / "plain-file", "x");
     tb::WriteFileAtomic(dir / "bad.json", "{ nope");
     tb::WriteFileAtomic(dir / "wrongtype.json", R"({"requestTimeoutSeconds": "soon"})");
+    tb::WriteFileAtomic(dir / "input.txt", "3 click a/b\nsoon click c\n");
     struct Case {
         std::string args;
         std::string message;
@@ -89,6 +90,7 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
         {Base() + " --config " + (dir / "bad.json").string(), "not valid JSON"},
         {Base() + " --config " + (dir / "wrongtype.json").string(), "must be a number"},
         {Base() + " --lang klingon", "unknown language"},
+        {Base() + " --input " + (dir / "input.txt").string(), "line 2"},
         {"run --package " + package.string() + " --data " + (dir / "plain-file").string(), "unusable data folder"},
     };
     for (const auto& c : cases) {
