@@ -112,10 +112,23 @@ namespace {
 
 // True when the screen point lies in the rectangle drawn by `world` (cast along +z):
 // the projected rectangle is a parallelogram, so solve for its two edge coordinates.
-bool HitsProjected(const Matrix4x4& world, const Rect& r, Vector2 p) {
-    const Vector3 o = world.MultiplyPoint({r.xMin(), r.yMin(), 0});
-    const Vector3 ex = world.MultiplyVector({r.width, 0, 0});
-    const Vector3 ey = world.MultiplyVector({0, r.height, 0});
+// Interface transforms are affine (the last row is 0 0 0 1), so products skip it.
+inline Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            out.m[c][r] = a.m[0][r] * b.m[c][0] + a.m[1][r] * b.m[c][1] + a.m[2][r] * b.m[c][2] +
+                          (c == 3 ? a.m[3][r] : 0.0f);
+    return out;
+}
+
+inline bool HitsProjected(const Matrix4x4& w, const Rect& r, Vector2 p) {
+    // Only x and y of the corner and the two edges matter for a cast along z.
+    const float ox = w.m[0][0] * r.x + w.m[1][0] * r.y + w.m[3][0];
+    const float oy = w.m[0][1] * r.x + w.m[1][1] * r.y + w.m[3][1];
+    const Vector2 ex{w.m[0][0] * r.width, w.m[0][1] * r.width};
+    const Vector2 ey{w.m[1][0] * r.height, w.m[1][1] * r.height};
+    const Vector2 o{ox, oy};
     const float det = ex.x * ey.y - ex.y * ey.x;
     if (std::fabs(det) < 1e-12f) return false; // edge-on or empty
     const float dx = p.x - o.x, dy = p.y - o.y;
@@ -153,7 +166,7 @@ struct Walk {
     void Visit(Node& n, const Matrix4x4& parentWorld, const Rect& parentRect, Canvas* canvas, int sorting) {
         if (!n.activeInHierarchy()) return;
         Transform& t = n.transform();
-        const Matrix4x4 world = parentWorld * Local(t);
+        const Matrix4x4 world = MulAffine(parentWorld, Local(t));
         RectTransform* rt = t.GetType().IsA(rectType) ? static_cast<RectTransform*>(&t) : nullptr;
         const Rect rect = rt != nullptr ? rt->RectWithin(parentRect) : Rect{};
         for (const auto& owned : n.components()) {

@@ -252,6 +252,21 @@ TEST_F(EventSystemTest, RaycastAllListsHitsNearestFirst) {
     es->RaycastAll(data, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].node->name(), "bottom");
+
+    // A bar turned a quarter round and scaled: hit where it is drawn, not where it would be unturned.
+    Node* bar = MakeImage("bar", canvas, {200, 20}, {0, 400});
+    RT(bar).SetLocalEulerAngles({0, 0, 90});
+    RT(bar).SetLocalScale({1.5f, 1, 1});
+    const auto names = [&](Vector2 p) {
+        data.position = p;
+        es->RaycastAll(data, hits);
+        std::vector<std::string> out;
+        for (const auto& h : hits) out.push_back(h.node->name());
+        return out;
+    };
+    EXPECT_THAT(names({540, 960 + 400 + 140}), ElementsAre("bar"));
+    EXPECT_TRUE(names({540, 960 + 400 + 160}).empty());
+    EXPECT_TRUE(names({540 + 80, 960 + 400}).empty());
 }
 
 } // namespace
