@@ -76,8 +76,14 @@ void CPathManager::Start(WaitFindInfo request) {
     job.gridSize = m_gridSize;
     job.keyStep = m_keyStep;
     item.callback = std::move(request.callback);
-    item.jobHandle = m_jobs.Schedule([&job] { job.Execute(); });
+    // Listed before it is scheduled: a running job is always one the manager waits for.
     JobItems.push_back(std::move(item));
+    try {
+        JobItems.back().jobHandle = m_jobs.Schedule([&job] { job.Execute(); });
+    } catch (...) {
+        JobItems.pop_back();
+        throw;
+    }
 }
 
 bool CPathManager::RunningJobsCompleted() const noexcept {
