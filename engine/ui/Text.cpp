@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 #ifndef TAMBLERN_UI_DEFAULT_FONT
@@ -92,8 +93,15 @@ void Text::SetFontPath(std::string path) {
     if (font_ && font_->path() == path) return;
     std::string error;
     auto f = Font::Shared(path, &error);
+    if (!f && path.find('/') == std::string::npos && !DefaultFontPath().empty()) {
+        // A bare name ("DejaVuSans-Bold") is looked up beside the default font.
+        const auto dir = std::filesystem::path(DefaultFontPath()).parent_path();
+        std::string ignored;
+        for (const char* ext : {"", ".ttf", ".otf"})
+            if ((f = Font::Shared((dir / (path + ext)).string(), &ignored))) break;
+    }
     if (!f) {
-        Log::Error("Text: " + error);
+        Log::Error("Text: " + error + "; keeping the current font");
         return;
     }
     SetFont(std::move(f));

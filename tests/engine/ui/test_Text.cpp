@@ -122,6 +122,10 @@ TEST_F(TextTest, BestFitAndAnUnreadableFontLeaveTheTextUsable) {
     const auto font = t->font();
     t->SetFontPath("/nonexistent/font.ttf");
     EXPECT_EQ(t->font(), font) << "a bad font path keeps the current font";
+    t->SetFontPath("DejaVuSans-Bold");
+    ASSERT_TRUE(t->font());
+    EXPECT_NE(t->font(), font) << "a bare name is found beside the default font";
+    EXPECT_GT(t->font()->Advance(U'W', 20), font->Advance(U'W', 20));
 }
 
 } // namespace
