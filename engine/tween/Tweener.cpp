@@ -275,8 +275,9 @@ Tweener::~Tweener() {
 }
 
 Tweener& Tweener::Main() {
-    static Tweener instance;
-    return instance;
+    // Never destroyed: records held by other statics may still end their tweens at exit.
+    static Tweener* instance = new Tweener();
+    return *instance;
 }
 
 void Tweener::SetErrorHandler(std::function<void(const char*)> handler) { m_OnError = std::move(handler); }

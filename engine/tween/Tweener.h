@@ -370,7 +370,6 @@ private:
 
     void CompleteSlot(std::uint32_t slot);
     void KillSlot(std::uint32_t slot);
-    void Compact();
     void Flush();
     void Release(std::uint32_t slot) noexcept;
     void Call(std::function<void()>& fn);
