@@ -139,6 +139,9 @@ int MessageHandler(lua_State* L);
 // Pops the error message left by PCall and returns it with its traceback.
 [[nodiscard]] LuaException TakeError(lua_State* L);
 
+// tostring(value at idx), run protected (a __tostring may raise); throws LuaException.
+[[nodiscard]] std::string ToDisplayString(lua_State* L, int idx);
+
 // Loads and runs a chunk; throws LuaException on a syntax or run-time error.
 void DoString(lua_State* L, std::string_view code, const char* chunkName = "chunk");
 

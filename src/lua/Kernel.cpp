@@ -409,6 +409,21 @@ LuaException TakeError(lua_State* L) {
     return LuaException(std::move(message), std::move(traceback));
 }
 
+std::string ToDisplayString(lua_State* L, int idx) {
+    idx = lua_absindex(L, idx);
+    lua_pushcfunction(L, [](lua_State* S) -> int {
+        luaL_tolstring(S, 1, nullptr);
+        return 1;
+    });
+    lua_pushvalue(L, idx);
+    if (PCall(L, 1, 1) != LUA_OK) throw TakeError(L);
+    std::size_t n = 0;
+    const char* text = lua_tolstring(L, -1, &n);
+    std::string out(text, n);
+    lua_pop(L, 1);
+    return out;
+}
+
 void DoString(lua_State* L, std::string_view code, const char* chunkName) {
     StackGuard guard(L);
     if (luaL_loadbufferx(L, code.data(), code.size(), chunkName, "t") != LUA_OK) throw TakeError(L);
@@ -479,12 +494,41 @@ bool IsCallable(lua_State* L, int i) noexcept {
 int MessageHandler(lua_State* L) { return TracebackImpl(L); }
 
 bool GetFieldProtected(lua_State* L, const char* key) noexcept {
+    // Plain tables and chains of __index tables (the usual class pattern) are
+    // read raw, which gives what the lookup would and cannot raise; anything
+    // that may run a function is looked up under protection.
     if (lua_type(L, -1) == LUA_TTABLE) {
         if (!lua_getmetatable(L, -1)) {
-            lua_getfield(L, -1, key); // no metatable: a raw read that cannot raise
+            lua_getfield(L, -1, key); // no metatable: a raw read
             return true;
         }
         lua_pop(L, 1);
+        const int top = lua_gettop(L);
+        lua_pushvalue(L, top); // the table being read, at top + 1
+        for (int depth = 0; depth < 32; ++depth) {
+            lua_pushstring(L, key);
+            if (lua_rawget(L, top + 1) != LUA_TNIL) {
+                lua_replace(L, top + 1);
+                return true;
+            }
+            lua_pop(L, 1);
+            if (!lua_getmetatable(L, top + 1)) {
+                lua_pushnil(L);
+                lua_replace(L, top + 1);
+                return true;
+            }
+            lua_pushliteral(L, "__index");
+            int kind = lua_rawget(L, -2);
+            if (kind == LUA_TNIL) {
+                lua_settop(L, top);
+                lua_pushnil(L);
+                return true;
+            }
+            if (kind != LUA_TTABLE) break;
+            lua_replace(L, top + 1);
+            lua_settop(L, top + 1);
+        }
+        lua_settop(L, top);
     }
     lua_pushcfunction(L, &GetTable);
     lua_pushvalue(L, -2);
@@ -512,7 +556,6 @@ void ThrowEnumError(lua_State* L, int arg, const EnumRecord& record) {
         if (!valid.empty()) valid += ", ";
         valid += e.name + "=" + std::to_string(e.value);
     }
-    // lua_tostring converted a number in place; put the argument back as it was.
     throw ArgError(arg, (record.name.empty() ? std::string("enum") : record.name) + " expected, got " + got +
                             " (valid values: " + valid + ")");
 }

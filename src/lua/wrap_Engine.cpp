@@ -206,10 +206,7 @@ std::string JoinArgs(lua_State* L) {
     int n = lua_gettop(L);
     for (int i = 1; i <= n; ++i) {
         if (i > 1) out += ' ';
-        std::size_t len = 0;
-        const char* s = luaL_tolstring(L, i, &len); // may run __tostring; errors are the script's
-        out.append(s, len);
-        lua_pop(L, 1);
+        out += ToDisplayString(L, i);
     }
     return out;
 }

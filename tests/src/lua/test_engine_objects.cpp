@@ -178,6 +178,10 @@ TEST_F(EngineObjects, TimeApplicationAndDebug) {
     EXPECT_EQ(Eval("return string.format('%.2f', Time.deltaTime)"), "0.01");
     lua.DoString("Debug.Log('hello', 1, nil) Debug.LogWarning('careful') Debug.LogError('broken')");
     EXPECT_EQ(m_log, (std::vector<std::string>{"info:hello 1 nil", "warning:careful", "error:broken"}));
+    // a failing __tostring is a Lua error, not a jump over the native frames
+    EXPECT_NE(ErrorOf("Debug.Log(setmetatable({}, { __tostring = function() error('no text') end }))").find("no text"),
+              std::string::npos);
+    EXPECT_EQ(m_log.size(), 3u);
     EXPECT_FALSE(engine.quitRequested());
     lua.DoString("Application.Quit(3)");
     EXPECT_TRUE(engine.quitRequested());

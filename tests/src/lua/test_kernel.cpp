@@ -364,6 +364,21 @@ TEST(KernelState, MethodCallsOnScriptTables) {
         function main:get() return self.n end
         guarded = setmetatable({}, { __index = function(_, k) error('no access to ' .. k) end })
     )");
+    // a script "class": methods found through __index tables, one level deeper each
+    lua.DoString(R"(
+        Base = {} Base.__index = Base
+        function Base:get() return 'base ' .. self.n end
+        Derived = setmetatable({}, Base) Derived.__index = Derived
+        function Derived:twice() return self.n * 2 end
+        obj = setmetatable({ n = 4 }, Derived)
+        computed = setmetatable({}, { __index = function(_, k) return function() return 'computed ' .. k end end })
+    )");
+    tb::lua::LuaTable obj(lua.Global("obj"));
+    EXPECT_EQ(obj.CallMethod<std::string>("get"), "base 4");
+    EXPECT_EQ(obj.CallMethod<int>("twice"), 8);
+    EXPECT_THROW(obj.CallMethod("missing"), LuaException);
+    EXPECT_EQ(tb::lua::LuaTable(lua.Global("computed")).CallMethod<std::string>("x"), "computed x");
+
     tb::lua::LuaTable main(lua.Global("main"));
     main.CallMethod("onUpdate", 2);
     main.CallMethod("onUpdate", 3);
