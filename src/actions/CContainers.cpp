@@ -35,9 +35,8 @@ void CSequenceContainer::Reset() {
 }
 
 void CSequenceContainer::Dispose() {
-    // Disposing may recycle this record, which empties the list: walk a copy.
-    const auto children = m_Actions;
-    for (const auto& a : children) a->Dispose();
+    // Children hand only themselves back; this list is emptied by our own hand-back last.
+    for (std::size_t i = 0; i < m_Actions.size(); ++i) m_Actions[i]->Dispose();
     HandBack<CSequenceContainer>();
 }
 
@@ -75,8 +74,7 @@ void CSpawnContainer::Reset() {
 }
 
 void CSpawnContainer::Dispose() {
-    const auto children = m_Actions;
-    for (const auto& a : children) a->Dispose();
+    for (std::size_t i = 0; i < m_Actions.size(); ++i) m_Actions[i]->Dispose();
     HandBack<CSpawnContainer>();
 }
 
