@@ -100,6 +100,39 @@ TEST_F(UiLua, ScriptsWireButtonsAndReadWidgets) {
     )lua");
 }
 
+TEST_F(UiLua, PointerStateTriggersAndScreenPointsReachScripts) {
+    Run(R"lua(
+        local node = Node.FindByName("btn")
+        local trigger = node:AddComponent("EventTrigger")
+        downs = {}
+        trigger:AddListener(EventTrigger.EventTriggerType.PointerDown, function(e) downs[#downs + 1] = e end)
+        local ok, p = RectTransformUtility.ScreenPointToLocalPointInRectangle(node.transform, Vector2(550, 965))
+        assert(ok and math.abs(p.x - 10) < 1e-4 and math.abs(p.y - 5) < 1e-4)
+        assert(RectTransformUtility.RectangleContainsScreenPoint(node.transform, Vector2(540, 960)))
+        assert(not Input.GetMouseButton(0))
+    )lua");
+    Input::InjectDown({545, 962});
+    Step();
+    Run(R"lua(
+        assert(Input.GetMouseButtonDown(0) and Input.GetMouseButton(0))
+        assert(Input.mousePosition.x == 545)
+        assert(#downs == 1)
+        local e = downs[1]
+        assert(e.position.x == 545 and e.position.y == 962, tostring(e.position.x))
+        assert(e.pressPosition.x == 545)
+        assert(e.pointerCurrentRaycast.name == "btn")
+        assert(e.button == 0)
+    )lua");
+    Input::InjectUp({545, 962});
+    Step();
+    Step();
+    Run(R"lua(
+        assert(not Input.GetMouseButton(0) and not Input.GetMouseButtonUp(0))
+        -- the copy kept from the callback still reads after the event is over
+        assert(downs[1].position.y == 962)
+    )lua");
+}
+
 TEST_F(UiLua, AnEventKeptAfterItsButtonIsDestroyedIsAnErrorNotACrash) {
     Run(R"lua(
         local node = Node.FindByName("btn")
