@@ -612,7 +612,8 @@ void CGamePreparedMgr::BindPanelData() {
         panel->InitProgressBar(0, max);
         float v = panel->GetProgressBarValue();
         if (v < cur) {
-            v += Time::deltaTime() * std::max(8 * (cur - v), 8.0f);
+            // Never past the files actually downloaded: the text must not claim more.
+            v = std::min(cur, v + Time::deltaTime() * std::max(8 * (cur - v), 8.0f));
             panel->SetProgressBarValue(v);
             v = panel->GetProgressBarValue();
             const double size = hot->hotUpdateResourceSize;

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
+#include "src/core/CAppConst.h"
 #include "src/io/BootEnv.h"
 #include "src/io/CUtility.h"
 #include "tests/engine/web/LoopbackServer.h"
@@ -69,7 +70,8 @@ protected:
         env.assetRoot = (base / "persistent" / "tamblern").string() + "/";
         env.stagingRoot = (base / "persistent" / "hotupdatestreamingassets").string() + "/";
         env.appContentPath = (base / "install" / "StreamingAssets").string() + "/";
-        env.controlFileUrl = [this] { return server.url("/update_control.txt") + "?" + std::to_string(++stamp); };
+        CAppConst::UPDATE_URL = server.url("/update_control.txt");
+        env.controlFileUrl = [] { return CAppConst::RealHotUpdateUrl(); };
         env.dynamicParamUrl = [this] { return server.url("/ServerLink/server/getUrl4codeAndType?code=x&type=all"); };
         env.requestTimeoutSeconds = 2;
         env.dynamicParamTimeoutSeconds = 2;
@@ -138,7 +140,6 @@ protected:
     std::mutex logMutex;
     std::vector<std::pair<LogLevel, std::string>> logs;
     int logId = 0;
-    int stamp = 0;
 };
 
 } // namespace tb::test
