@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "engine/bundle/BundleManifest.h"
@@ -95,14 +98,19 @@ Bundle::OpenResult Bundle::OpenFile(const std::filesystem::path& path) {
     g_fileOpens.fetch_add(1, std::memory_order_relaxed);
     const std::string label = path.string();
     auto fail = [&](const std::string& why) { return OpenResult{nullptr, "Unable to open bundle \"" + label + "\": " + why}; };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail("no such file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return fail(ec.message());
-    if (size > kMaxBundleFileSize) return fail("file too large");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // One open and one stat: bundles are opened often, and each system call counts.
     std::FILE* f = std::fopen(label.c_str(), "rb");
-    if (f == nullptr) return fail("cannot be read");
+    if (f == nullptr) return fail(errno == ENOENT || errno == ENOTDIR ? "no such file" : std::strerror(errno));
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return fail("no such file");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxBundleFileSize) {
+        std::fclose(f);
+        return fail("file too large");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
     const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);

@@ -26,6 +26,14 @@ private:
     std::vector<std::string>& m_path;
 };
 
+const std::vector<std::string> kNoDependencies;
+
+// Already in the form FormatAssetBundlePostfix gives (the manifest's names are).
+bool IsNormalised(const std::string& name) {
+    return name.find(kBundleSuffix) != std::string::npos &&
+           std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 // The platform code of this desktop build (CUtility.GetPlatform's answer here).
 int DesktopPlatformCode() { return 2; }
 
@@ -73,11 +81,6 @@ void CResourceMgr::Init() {
     }
 }
 
-const std::vector<std::string>& CResourceMgr::Dependencies(const std::string& name) const {
-    static const std::vector<std::string> kNone;
-    return m_ABManifest ? m_ABManifest->GetAllDependencies(name) : kNone;
-}
-
 bool CResourceMgr::OnPath(const std::string& name, const char* what) const {
     if (std::find(m_Path.begin(), m_Path.end(), name) == m_Path.end()) return false;
     std::string cycle;
@@ -118,18 +121,14 @@ std::shared_ptr<Bundle> CResourceMgr::OpenSync(const std::string& name) {
     return std::move(opened.bundle);
 }
 
-void CResourceMgr::SyncOpen(const CLoadInfo& info) {
-    const std::string& name = info.assetBundleName;
+void CResourceMgr::SyncOpen(const std::string& name) {
     if (IsEmptyName(name)) return;
     if (OnPath(name, "opening")) return;
     {
         PathGuard guard(m_Path, name);
-        for (const std::string& dep : std::vector<std::string>(Dependencies(name))) {
-            CLoadInfo depInfo;
-            depInfo.assetBundleName = dep;
-            depInfo.assetBundlePath = CAppConst::AssetBundleRootPath() + dep;
-            SyncOpen(depInfo);
-        }
+        const auto manifest = m_ABManifest;  // keeps the lists alive while they are walked
+        // Each dependency opens at the asset root under its manifest name.
+        for (const std::string& dep : manifest ? manifest->GetAllDependencies(name) : kNoDependencies) SyncOpen(dep);
     }
     CGameAsset* record = LiveRecord(name);
     if (record == nullptr) {
@@ -141,30 +140,26 @@ void CResourceMgr::SyncOpen(const CLoadInfo& info) {
 }
 
 std::shared_ptr<Asset> CResourceMgr::LoadResSync(std::string_view abName, std::string_view resName, AssetKind kind) {
-    CLoadInfo info;
-    info.assetBundleName = FormatAssetBundlePostfix(abName);
-    info.resName = std::string(resName);
-    info.assetBundlePath = CAppConst::AssetBundleRootPath() + info.assetBundleName;
-    SyncOpen(info);
-    const auto* record = m_GameAssets.find(info.assetBundleName);
+    // The request's path would be the asset root + name; the open derives it there.
+    const std::string name = FormatAssetBundlePostfix(abName);
+    SyncOpen(name);
+    const auto* record = m_GameAssets.find(name);
     if (record == nullptr)
-        throw ResourceError("CResourceMgr Error : cannot load \"" + info.resName + "\" without a bundle name");
+        throw ResourceError("CResourceMgr Error : cannot load \"" + std::string(resName) + "\" without a bundle name");
     const auto& bundle = (*record)->assetBundle;
     if (!bundle)
-        throw ResourceError("CResourceMgr Error : cannot load \"" + info.resName + "\" from " + info.assetBundleName +
+        throw ResourceError("CResourceMgr Error : cannot load \"" + std::string(resName) + "\" from " + name +
                             ", the bundle did not open");
-    if (info.resName.empty()) return nullptr;
-    auto asset = bundle->LoadAsset(info.resName, kind);
+    if (resName.empty()) return nullptr;
+    auto asset = bundle->LoadAsset(resName, kind);
     if (!asset && !bundle->LastError().empty()) Log::Error(bundle->LastError());
     return asset;
 }
 
 std::shared_ptr<Bundle> CResourceMgr::LoadAssetBundle(std::string_view abName) {
-    CLoadInfo info;
-    info.assetBundleName = FormatAssetBundlePostfix(abName);
-    info.assetBundlePath = CAppConst::AssetBundleRootPath() + info.assetBundleName;
-    SyncOpen(info);
-    const auto* record = m_GameAssets.find(info.assetBundleName);
+    const std::string name = FormatAssetBundlePostfix(abName);
+    SyncOpen(name);
+    const auto* record = m_GameAssets.find(name);
     if (record == nullptr) throw ResourceError("CResourceMgr Error : cannot load a bundle without a name");
     return (*record)->assetBundle;
 }
@@ -188,7 +183,9 @@ void CResourceMgr::Release(const std::string& name) {
     if (OnPath(name, "releasing")) return;
     {
         PathGuard guard(m_Path, name);
-        for (const std::string& dep : std::vector<std::string>(Dependencies(name))) Release(FormatAssetBundlePostfix(dep));
+        const auto manifest = m_ABManifest;
+        for (const std::string& dep : manifest ? manifest->GetAllDependencies(name) : kNoDependencies)
+            Release(IsNormalised(dep) ? dep : FormatAssetBundlePostfix(dep));
     }
     auto* record = m_GameAssets.find(name);
     if (record == nullptr) return;
@@ -250,7 +247,8 @@ std::shared_ptr<CAsyncLoadTask> CResourceMgr::Enqueue(const std::shared_ptr<CLoa
         task->AddParentTask(parent);
     }
     PathGuard guard(m_Path, name);
-    for (const std::string& dep : std::vector<std::string>(Dependencies(name))) {
+    const auto manifest = m_ABManifest;
+    for (const std::string& dep : manifest ? manifest->GetAllDependencies(name) : kNoDependencies) {
         if (std::find(m_Path.begin(), m_Path.end(), dep) != m_Path.end()) {
             (void)OnPath(dep, "queueing");
             continue;

@@ -119,10 +119,9 @@ private:
         else return AssetKind::Any;
     }
 
-    [[nodiscard]] const std::vector<std::string>& Dependencies(const std::string& name) const;
     [[nodiscard]] static bool IsEmptyName(const std::string& name);
     [[nodiscard]] std::shared_ptr<Bundle> OpenSync(const std::string& abName);
-    void SyncOpen(const CLoadInfo& info);
+    void SyncOpen(const std::string& name);
     void Release(const std::string& name);
     [[nodiscard]] bool OnPath(const std::string& name, const char* what) const;
 

@@ -16,14 +16,14 @@ template <class V> class InsertionMap {
 public:
     [[nodiscard]] std::size_t size() const noexcept { return m_index.size(); }
     [[nodiscard]] bool empty() const noexcept { return m_index.empty(); }
-    [[nodiscard]] bool contains(std::string_view key) const { return m_index.contains(std::string(key)); }
+    [[nodiscard]] bool contains(std::string_view key) const { return m_index.contains(key); }
 
     [[nodiscard]] V* find(std::string_view key) {
-        const auto it = m_index.find(std::string(key));
+        const auto it = m_index.find(key);
         return it == m_index.end() ? nullptr : &*m_slots[it->second].value;
     }
     [[nodiscard]] const V* find(std::string_view key) const {
-        const auto it = m_index.find(std::string(key));
+        const auto it = m_index.find(key);
         return it == m_index.end() ? nullptr : &*m_slots[it->second].value;
     }
 
@@ -45,7 +45,7 @@ public:
 
     // Removes the key and hands its value back.
     std::optional<V> take(std::string_view key) {
-        const auto it = m_index.find(std::string(key));
+        const auto it = m_index.find(key);
         if (it == m_index.end()) return std::nullopt;
         const std::size_t at = it->second;
         m_index.erase(it);
@@ -85,7 +85,11 @@ private:
         std::size_t nextFree = kNone;
     };
     std::vector<Slot> m_slots;
-    std::unordered_map<std::string, std::size_t> m_index;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> m_index;
     std::size_t m_freeHead = kNone;
 };
 
