@@ -169,6 +169,10 @@ Vector2 Graphic::PixelAdjustPoint(Vector2 point) const {
     return {local.x, local.y};
 }
 
+void Graphic::Awake() {
+    if (node() != nullptr) EnsureRectTransform(*node());
+}
+
 void Graphic::OnEnable() {
     UISystem::Instance().AddGraphic(*this);
     SetAllDirty();

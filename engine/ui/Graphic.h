@@ -125,6 +125,7 @@ public:
     // Snaps a point to whole pixels when the canvas is pixel perfect.
     [[nodiscard]] Vector2 PixelAdjustPoint(Vector2 point) const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -225,6 +225,11 @@ void RectTransform::CopyLocalFrom(const Transform& other) {
 
 Vector2 WorldToScreenPoint(Vector3 world) { return {world.x, world.y}; }
 
+RectTransform& EnsureRectTransform(Node& node) {
+    if (auto* rt = dynamic_cast<RectTransform*>(&node.transform())) return *rt;
+    return node.ReplaceTransform<RectTransform>();
+}
+
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2& local) {
     const Matrix4x4 toWorld = rect.localToWorldMatrix();
     const Vector3 origin = toWorld.MultiplyPoint({0, 0, 0});

@@ -11,6 +11,8 @@
 
 namespace tb {
 
+class Node;
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr Rect() = default;
@@ -97,5 +99,7 @@ private:
 [[nodiscard]] bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2& local);
 [[nodiscard]] bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
 [[nodiscard]] Vector2 WorldToScreenPoint(Vector3 world);
+// Interface components need a rectangle: gives the node one (keeping its local values) when it has a plain transform.
+RectTransform& EnsureRectTransform(Node& node);
 
 } // namespace tb

@@ -171,6 +171,10 @@ void ScrollRect::UpdatePrevData() {
     hasPrev_ = true;
 }
 
+void ScrollRect::Awake() {
+    if (node() != nullptr) EnsureRectTransform(*node());
+}
+
 void ScrollRect::OnEnable() {
     UpdateBounds();
     UpdatePrevData();

@@ -49,6 +49,7 @@ void Selectable::Declare(TypeBuilder<Selectable>& t) {
 }
 
 void Selectable::Awake() {
+    if (node() != nullptr) EnsureRectTransform(*node());
     // Like the toolkit's default: the graphic on the same node is the target.
     if (targetGraphic.get() == nullptr && node() != nullptr) targetGraphic = node()->GetComponent<Graphic>();
 }

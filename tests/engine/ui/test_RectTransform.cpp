@@ -142,6 +142,18 @@ TEST_F(RectTransformTest, ScalerMatchesWidthOrHeightInLogSpace) {
     }
 }
 
+TEST_F(RectTransformTest, InterfaceComponentsGiveTheirNodeARectangle) {
+    Node* canvas = MakeCanvas();
+    Node* n = Node::Create("plain", canvas);
+    n->transform().SetLocalPosition({5, 6, 0});
+    auto* image = n->AddComponent<Image>();
+    ASSERT_NE(image->rectTransform(), nullptr);
+    EXPECT_EQ(image->rectTransform()->localPosition(), (Vector3{5, 6, 0}));
+    EXPECT_EQ(image->rectTransform()->rect().size(), (Vector2{100, 100}));
+    Step();
+    EXPECT_EQ(image->mesh().vertices.size(), 4u);
+}
+
 TEST_F(RectTransformTest, CanvasGroupAlphasMultiplyDownTheTree) {
     Node* canvas = MakeCanvas();
     Node* outer = MakeRect("outer", canvas, {100, 100});
