@@ -185,12 +185,18 @@ void PushObject(lua_State* L, T* obj) {
         lua_pushnil(L);
         return;
     }
+    M* m = const_cast<M*>(obj);
+    // Already pushed: the cached userdata, found before any type lookup.
+    if constexpr (std::is_polymorphic_v<M>) {
+        if (PushCached(L, dynamic_cast<void*>(m), &TypeOf<M>())) return;
+    } else {
+        if (PushCached(L, static_cast<void*>(m), &TypeOf<M>())) return;
+    }
     void* typed = nullptr;
     void* key = nullptr;
     Typed how = Typed::Static;
     const TypeInfo* type = DynamicType(L, obj, typed, key, how);
     if (PushCached(L, key, type)) return;
-    M* m = const_cast<M*>(obj);
     if constexpr (HasWeakRef<M>) {
         if constexpr (std::is_base_of_v<Component, M>) {
             if (how == Typed::AsComponent) {

@@ -437,7 +437,7 @@ void BindObjects(Binder& b) {
         .Property<&Transform::forward>("forward")
         .Property<&Transform::up>("up")
         .Property<&Transform::right>("right")
-        .Property<&Transform::parent>("parent")
+        .Property<&Transform::parent, [](Transform& t, Transform* parent) { t.SetParent(parent); }>("parent")
         .Property<&Transform::childCount>("childCount")
         .Method<&Transform::GetChild>("GetChild")
         .Method<&Transform::Find>("Find")

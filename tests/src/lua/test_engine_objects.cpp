@@ -100,6 +100,8 @@ TEST_F(EngineObjects, NodesAndTransforms) {
         {"local q = Quaternion.Euler(0, 90, 0); local v = q * Vector3.forward; "
          "return string.format('%.2f %.2f', v.x, v.z)", "1.00 0.00"},
         {"local n = Node('x'); return tostring(n == n.transform.node)", "true"},
+        {"local p, c = Node('p2'), Node('c2'); c.transform.parent = p.transform; return c.transform.parent.node.name",
+         "p2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -146,6 +148,17 @@ TEST_F(EngineObjects, ComponentFieldsThroughTheirDeclarations) {
     EXPECT_EQ(Eval("return tostring(s.nothing)"), "nil");
     EXPECT_EQ(Eval("return tostring(node:GetComponent('NoSuchType'))"), "nil");
     EXPECT_EQ(Eval("return tostring(node:AddComponent('NoSuchType'))"), "nil");
+}
+
+TEST_F(EngineObjects, BoundComponentClassKeepsItsDeclaredFields) {
+    // a subsystem binds its component class with methods of its own
+    lua.BindWith([](lua::Binder& b) {
+        b.Class<Spinner>("Spinner").Base<Component>().Method<[](Spinner& s) { s.turns += 10; }>("Boost");
+    });
+    lua.DoString("s = Node('bound'):AddComponent('LuaTestSpinner'); s:Boost(); s.speed = 3");
+    EXPECT_EQ(Eval("return s.turns .. ',' .. s.speed .. ',' .. tostring(s.node.name)"), "10,3.0,bound");
+    EXPECT_NE(ErrorOf("s.turns = 1").find("read-only"), std::string::npos);
+    EXPECT_NE(ErrorOf("s.nope = 1").find("LuaTestSpinner has no field 'nope'"), std::string::npos);
 }
 
 TEST_F(EngineObjects, DestroyedObjectsReadNull) {
