@@ -54,6 +54,30 @@ void BM_BaselineLoop(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same loop with the ease read from each struct, as a library must.
+struct PlainEased {
+    float start, change, elapsed, duration;
+    float* target;
+    tb::Ease ease;
+};
+
+void BM_BaselineLoopEaseFromData(benchmark::State& state) {
+    std::vector<float> values(kCount, 0.0f);
+    std::vector<PlainEased> tweens(kCount);
+    for (int i = 0; i < kCount; ++i) tweens[i] = {0.0f, 1.0f, 0.0f, 1e6f, &values[i], tb::Ease::OutQuad};
+    for (auto _ : state) {
+        for (PlainEased& t : tweens) {
+            t.elapsed += kDt;
+            const float e = tb::EvaluateEase(t.ease, t.elapsed / t.duration);
+            *t.target = t.start + t.change * e;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_TweenerUpdate(benchmark::State& state) {
     tb::Tweener tw;
     std::vector<float> values(kCount, 0.0f);
@@ -117,6 +141,7 @@ void BM_SteadyStream(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineLoopEaseFromData)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenerUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteadyStream)->Unit(benchmark::kMicrosecond);

@@ -764,8 +764,11 @@ void Tweener::Update(float dt) {
             if (p >= 0.0f && p < c.duration) {
                 c.elapsed += step;
                 const float e = EvaluateEase(c.ease, p / c.duration, c.overshoot, c.period);
-                float v[4];
-                for (int k = 0; k < 4; ++k) v[k] = c.start[k] + c.change[k] * e;
+                alignas(16) float v[4];
+                v[0] = c.start[0] + c.change[0] * e;
+                v[1] = c.start[1] + c.change[1] * e;
+                v[2] = c.start[2] + c.change[2] * e;
+                v[3] = c.start[3] + c.change[3] * e;
                 if (CallSet(c, v)) {
                     m_Active[w++] = slot;
                     continue;
