@@ -22,7 +22,7 @@
 
 namespace tb::test {
 
-class HostTest : public ::testing::Test {
+class LuaHost : public ::testing::Test {
 protected:
     void SetUp() override {
         std::random_device rd;

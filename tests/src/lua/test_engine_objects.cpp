@@ -34,7 +34,7 @@ public:
     int turns = 0;
 };
 
-class EngineObjects : public ::testing::Test {
+class LuaEngineObjects : public ::testing::Test {
 protected:
     void SetUp() override {
         TypeRegistry::Register<Spinner>();
@@ -70,7 +70,7 @@ protected:
     std::vector<std::string> m_log;
 };
 
-TEST_F(EngineObjects, NodesAndTransforms) {
+TEST_F(LuaEngineObjects, NodesAndTransforms) {
     struct Case {
         const char* code;
         const char* expected;
@@ -109,7 +109,7 @@ TEST_F(EngineObjects, NodesAndTransforms) {
     }
 }
 
-TEST_F(EngineObjects, ComponentFieldsThroughTheirDeclarations) {
+TEST_F(LuaEngineObjects, ComponentFieldsThroughTheirDeclarations) {
     lua.DoString(R"(
         node = Node('spinner')
         s = node:AddComponent('LuaTestSpinner')
@@ -150,7 +150,7 @@ TEST_F(EngineObjects, ComponentFieldsThroughTheirDeclarations) {
     EXPECT_EQ(Eval("return tostring(node:AddComponent('NoSuchType'))"), "nil");
 }
 
-TEST_F(EngineObjects, BoundComponentClassKeepsItsDeclaredFields) {
+TEST_F(LuaEngineObjects, BoundComponentClassKeepsItsDeclaredFields) {
     // a subsystem binds its component class with methods of its own
     lua.BindWith([](lua::Binder& b) {
         b.Class<Spinner>("Spinner").Base<Component>().Method<[](Spinner& s) { s.turns += 10; }>("Boost");
@@ -161,7 +161,7 @@ TEST_F(EngineObjects, BoundComponentClassKeepsItsDeclaredFields) {
     EXPECT_NE(ErrorOf("s.nope = 1").find("LuaTestSpinner has no field 'nope'"), std::string::npos);
 }
 
-TEST_F(EngineObjects, DestroyedObjectsReadNull) {
+TEST_F(LuaEngineObjects, DestroyedObjectsReadNull) {
     lua.DoString(R"(
         node = Node('doomed')
         s = node:AddComponent('LuaTestSpinner')
@@ -181,7 +181,7 @@ TEST_F(EngineObjects, DestroyedObjectsReadNull) {
     lua.DoString("collectgarbage('collect')");
 }
 
-TEST_F(EngineObjects, TimeApplicationAndDebug) {
+TEST_F(LuaEngineObjects, TimeApplicationAndDebug) {
     engine.Tick();
     engine.Tick();
     EXPECT_EQ(Eval("return Time.frameCount"), "2");

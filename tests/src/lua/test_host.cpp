@@ -26,7 +26,7 @@ std::string Joined(const std::vector<std::string>& v) {
     return out;
 }
 
-TEST_F(HostTest, InitRunsBeforeTheFrameCallsOfLaterFrames) {
+TEST_F(LuaHost, InitRunsBeforeTheFrameCallsOfLaterFrames) {
     WriteScript("luaMain", kRecordingMain);
     Frames(1);
     CXLuaMgr::Instance()->Init();
@@ -52,7 +52,7 @@ TEST_F(HostTest, InitRunsBeforeTheFrameCallsOfLaterFrames) {
     EXPECT_EQ(events.front(), "init;{\"init_id\":\"18\",\"init_desc\":\"开始初始化Lua\"}");
 }
 
-TEST_F(HostTest, MissingEntryPointFailsEachTimeAndTheOthersGoOn) {
+TEST_F(LuaHost, MissingEntryPointFailsEachTimeAndTheOthersGoOn) {
     WriteScript("luaMain", R"(
         updates = 0
         luaMain = {}
@@ -68,7 +68,7 @@ TEST_F(HostTest, MissingEntryPointFailsEachTimeAndTheOthersGoOn) {
     EXPECT_EQ(CountLog(LogLevel::Exception, "no such function onFixedUpdate"), 3);
 }
 
-TEST_F(HostTest, ErrorInOneFrameCallDoesNotStopTheNext) {
+TEST_F(LuaHost, ErrorInOneFrameCallDoesNotStopTheNext) {
     WriteScript("luaMain", R"(
         frames, cos = 0, 0
         luaMain = {}
@@ -93,7 +93,7 @@ TEST_F(HostTest, ErrorInOneFrameCallDoesNotStopTheNext) {
         }
 }
 
-TEST_F(HostTest, StartUpFailures) {
+TEST_F(LuaHost, StartUpFailures) {
     struct Case {
         const char* name;
         const char* script; // null: no luaMain file at all
@@ -136,7 +136,7 @@ TEST_F(HostTest, StartUpFailures) {
     EXPECT_EQ(CountLog(LogLevel::Error, "lua file is non-exist : " + CAppConst::LuaFilePath() + "luaMain.lua"), 1);
 }
 
-TEST_F(HostTest, ModuleNamesKeepTheirDots) {
+TEST_F(LuaHost, ModuleNamesKeepTheirDots) {
     WriteScript("ui.main", "return { kind = 'dotted' }");
     std::filesystem::create_directories(CAppConst::LuaFilePath() + "ui");
     WriteScript("ui/main", "return { kind = 'folder' }");
@@ -155,7 +155,7 @@ TEST_F(HostTest, ModuleNamesKeepTheirDots) {
     EXPECT_EQ(CountLog(LogLevel::Error, "lua file is non-exist : " + CAppConst::LuaFilePath() + "no.such.lua"), 1);
 }
 
-TEST_F(HostTest, ConfigurationTable) {
+TEST_F(LuaHost, ConfigurationTable) {
     WriteScript("luaMain", R"(
         luaMain = {}
         function luaMain:init() end
@@ -174,7 +174,7 @@ TEST_F(HostTest, ConfigurationTable) {
     EXPECT_EQ(CLuaBridge::GetLanguage(7), std::nullopt);
 }
 
-TEST_F(HostTest, ErrorListAndLanguageTag) {
+TEST_F(LuaHost, ErrorListAndLanguageTag) {
     WriteScript("luaMain", "luaMain = {} function luaMain:init() end");
     CXLuaMgr::Instance()->Init();
     Run(R"(
@@ -193,7 +193,7 @@ TEST_F(HostTest, ErrorListAndLanguageTag) {
     EXPECT_EQ(CLanguageState::lanTag, "ar");
 }
 
-TEST_F(HostTest, DisposeFromInsideAFrameCall) {
+TEST_F(LuaHost, DisposeFromInsideAFrameCall) {
     WriteScript("luaMain", R"(
         luaMain = { n = 0 }
         function luaMain:init() end

@@ -141,7 +141,7 @@ void BindFixtures(tb::lua::Binder& b) {
         .StaticProperty<&TheCallbacks>("Instance");
 }
 
-class Kernel : public ::testing::Test {
+class LuaKernel : public ::testing::Test {
 protected:
     void SetUp() override { lua.Bind(&BindFixtures); }
     // Runs `code` as a chunk that returns one value, converted to T.
@@ -169,7 +169,7 @@ protected:
     State lua{false};
 };
 
-TEST_F(Kernel, ScriptConventions) {
+TEST_F(LuaKernel, ScriptConventions) {
     struct Case {
         const char* code;
         const char* expected;
@@ -204,7 +204,7 @@ TEST_F(Kernel, ScriptConventions) {
     }
 }
 
-TEST_F(Kernel, ObjectsMadeByScriptsDieWithTheirUserdata) {
+TEST_F(LuaKernel, ObjectsMadeByScriptsDieWithTheirUserdata) {
     const int before = Counter::destroyed;
     lua.DoString("do local a, b = Counter(1), Counter(2, 'x') end collectgarbage('collect') collectgarbage('collect')");
     EXPECT_EQ(Counter::destroyed - before, 2);
@@ -215,7 +215,7 @@ TEST_F(Kernel, ObjectsMadeByScriptsDieWithTheirUserdata) {
     EXPECT_EQ(Counter::destroyed - before, 3);
 }
 
-TEST_F(Kernel, CallbacksFromInsideACoroutine) {
+TEST_F(LuaKernel, CallbacksFromInsideACoroutine) {
     g_callbacks->Clear();
     EXPECT_EQ(Eval<std::string>(R"(
         local co = coroutine.wrap(function(x)
@@ -233,7 +233,7 @@ TEST_F(Kernel, CallbacksFromInsideACoroutine) {
     EXPECT_EQ(lua_gettop(lua.Get()), 0);
 }
 
-TEST_F(Kernel, ValueFieldsAreCopies) {
+TEST_F(LuaKernel, ValueFieldsAreCopies) {
     // a value read from a field is a copy: changing it leaves the holder alone
     EXPECT_EQ(Eval<std::string>("local p = Point(1, 1); local q = p; q.x = 5; return p.x .. ',' .. q.x"), "5.0,5.0");
     EXPECT_EQ(Eval<std::string>("local c = Counter(1); local i = c:MakeItem(2); i.index = 7; "
@@ -241,7 +241,7 @@ TEST_F(Kernel, ValueFieldsAreCopies) {
               "2,7");
 }
 
-TEST_F(Kernel, ErrorsNameTheExpectedType) {
+TEST_F(LuaKernel, ErrorsNameTheExpectedType) {
     struct Case {
         const char* code;
         const char* expected;
@@ -267,7 +267,7 @@ TEST_F(Kernel, ErrorsNameTheExpectedType) {
     }
 }
 
-TEST_F(Kernel, NativeExceptionBecomesLuaErrorAfterUnwinding) {
+TEST_F(LuaKernel, NativeExceptionBecomesLuaErrorAfterUnwinding) {
     Sentinel::destroyed = 0;
     auto r = Eval<std::string>("local ok, err = pcall(function() return ThrowNative(3) end); return tostring(ok) .. '|' .. err");
     EXPECT_EQ(r.substr(0, 6), "false|");
@@ -278,7 +278,7 @@ TEST_F(Kernel, NativeExceptionBecomesLuaErrorAfterUnwinding) {
     EXPECT_EQ(Eval<std::string>("return tostring(ThrowNative(0))"), "0");
 }
 
-TEST_F(Kernel, LuaErrorReachesNativeCallerWithTraceback) {
+TEST_F(LuaKernel, LuaErrorReachesNativeCallerWithTraceback) {
     lua.DoString("function fails(x) local t = nil; return t.field + x end");
     LuaFunction f(lua.Global("fails"));
     try {
@@ -297,7 +297,7 @@ TEST_F(Kernel, LuaErrorReachesNativeCallerWithTraceback) {
     EXPECT_EQ(lua_gettop(lua.Get()), 0);
 }
 
-TEST_F(Kernel, ErrorInCallbackCrossesBothWays) {
+TEST_F(LuaKernel, ErrorInCallbackCrossesBothWays) {
     // Lua -> native CallAll -> Lua callback that errors -> native exception ->
     // Lua error seen by the outer pcall, with every frame unwound properly.
     g_callbacks->Clear();
@@ -309,7 +309,7 @@ TEST_F(Kernel, ErrorInCallbackCrossesBothWays) {
     EXPECT_NE(r.find("inner boom"), std::string::npos);
 }
 
-TEST_F(Kernel, CallbacksReturnTheirRegistrySlots) {
+TEST_F(LuaKernel, CallbacksReturnTheirRegistrySlots) {
     lua_State* L = lua.Get();
     g_callbacks->Clear();
     const std::size_t refsBefore = lua.LiveRefs();
@@ -337,7 +337,7 @@ TEST_F(Kernel, CallbacksReturnTheirRegistrySlots) {
     EXPECT_LE(lua_gc(L, LUA_GCCOUNT, 0), memCleared + 64);
 }
 
-TEST(KernelState, ReferencesOutliveTheStateSafely) {
+TEST(LuaKernelState, ReferencesOutliveTheStateSafely) {
     LuaFunction f;
     tb::lua::LuaTable t;
     {
@@ -356,7 +356,7 @@ TEST(KernelState, ReferencesOutliveTheStateSafely) {
     EXPECT_NE(status.message.find("disposed"), std::string::npos);
 }
 
-TEST(KernelState, MethodCallsOnScriptTables) {
+TEST(LuaKernelState, MethodCallsOnScriptTables) {
     State lua(false);
     lua.DoString(R"(
         main = { n = 0 }
@@ -400,7 +400,7 @@ TEST(KernelState, MethodCallsOnScriptTables) {
     EXPECT_EQ(lua_gettop(lua.Get()), 0);
 }
 
-TEST(KernelState, LoaderReplacesTheModuleName) {
+TEST(LuaKernelState, LoaderReplacesTheModuleName) {
     State lua(false);
     std::vector<std::string> asked;
     lua.AddLoader([&](std::string& name) -> std::optional<std::string> {
@@ -435,7 +435,7 @@ struct ListItem {
     int index = 0;
 };
 
-TEST(ScriptBridges, OperationsCallTheTablesFunctions) {
+TEST(LuaScriptBridges, OperationsCallTheTablesFunctions) {
     State lua;
     lua.BindWith([](tb::lua::Binder& b) { b.Class<ListItem>("ListItem").Field<&ListItem::index>("index"); });
     lua.DoString(R"(
