@@ -1,10 +1,11 @@
 // tamblern pack SRC OUT: builds the bundles and the manifest bundle of a game from the
-// source folder SRC (described by SRC/bundles.json) into OUT.
+// source folder SRC (described by SRC/pack.json) into OUT.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "apps/tamblern/Commands.h"
 #include "engine/bundle/Bundle.h"
 #include "engine/bundle/BundlePacker.h"
 
@@ -14,7 +15,7 @@ namespace tb {
 // (nothing written), 2 bad arguments or an unusable source folder.
 int RunPackCommand(int argc, char** argv) {
     constexpr const char* kUsage = "usage: tamblern pack SRC OUT\n"
-                                   "  SRC  source folder with bundles.json and the files it names\n"
+                                   "  SRC  source folder with pack.json and the files it names\n"
                                    "  OUT  folder receiving the bundles and StreamingAssets\n";
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);

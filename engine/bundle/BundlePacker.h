@@ -1,5 +1,5 @@
 #pragma once
-// Builds a game's bundles from a source folder. The folder holds "bundles.json", which
+// Builds a game's bundles from a source folder. The folder holds "pack.json", which
 // says which source files go into which bundle as which kind of asset, and each bundle's
 // direct dependencies; the packer checks every asset by decoding it, computes the full
 // dependency lists (refusing cycles), and writes each bundle plus the manifest bundle
@@ -12,7 +12,7 @@
 
 namespace tb {
 
-inline constexpr std::string_view kPackManifestFile = "bundles.json";
+inline constexpr std::string_view kPackManifestFile = "pack.json";
 
 struct PackReport {
     bool ok = false;

@@ -21,7 +21,7 @@ void WriteContent(const test::TempDir& src, const std::string& manifest) {
     test::WriteBytes(src / "mat/glow.json", std::string_view(R"({"shader":"UI/Glow"})"));
     test::WriteBytes(src / "text/hello.txt", std::string_view("hello"));
     test::WriteBytes(src / "bad.png", std::string_view("PNG? no"));
-    test::WriteBytes(src / "bundles.json", manifest);
+    test::WriteBytes(src / "pack.json", manifest);
 }
 
 const std::string kGood = R"({"bundles":[
@@ -122,7 +122,7 @@ TEST(BundlePacker, ReportsAMissingSourceFolder) {
     test::TempDir out;
     const auto report = PackContent(out / "nowhere", out / "o");
     EXPECT_FALSE(report.ok);
-    EXPECT_NE(report.error.find("bundles.json"), std::string::npos);
+    EXPECT_NE(report.error.find("pack.json"), std::string::npos);
 }
 
 } // namespace

@@ -14,9 +14,9 @@ int Pack(std::vector<std::string> args) {
 
 TEST(CmdPack, ExitStatusTellsArgumentsContentAndSuccessApart) {
     test::TempDir dir;
-    test::WriteBytes(dir / "src/bundles.json", std::string_view(R"({"bundles":[{"name":"Main","assets":[{"kind":"TextAsset","file":"hi.txt"}]}]})"));
+    test::WriteBytes(dir / "src/pack.json", std::string_view(R"({"bundles":[{"name":"Main","assets":[{"kind":"TextAsset","file":"hi.txt"}]}]})"));
     test::WriteBytes(dir / "src/hi.txt", std::string_view("hi"));
-    test::WriteBytes(dir / "bad/bundles.json", std::string_view(R"({"bundles":[{"name":"a","dependencies":["a"]}]})"));
+    test::WriteBytes(dir / "bad/pack.json", std::string_view(R"({"bundles":[{"name":"a","dependencies":["a"]}]})"));
     test::WriteBytes(dir / "file", std::string_view("x"));
     const std::string src = (dir / "src").string(), bad = (dir / "bad").string(), out = (dir / "out").string();
     struct Case {

@@ -60,7 +60,7 @@ void ResourceTest::Pack(const std::string& manifest) {
     WriteBytes(src / "t.txt", std::string_view("text"));
     WriteBytes(src / "btn.png", GradientPng(6, 4));
     WriteBytes(src / "panel.json", std::string_view(R"({"name":"Panel","children":[{"name":"Title"}]})"));
-    WriteBytes(src / "bundles.json", manifest);
+    WriteBytes(src / "pack.json", manifest);
     const auto report = PackContent(src, Root());
     ASSERT_TRUE(report.ok) << report.error;
 }

@@ -22,7 +22,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Packs `manifest` (a bundles.json text) with the standard source files into the asset root.
+    // Packs `manifest` (a pack.json text) with the standard source files into the asset root.
     void Pack(const std::string& manifest);
     [[nodiscard]] std::string Root() const;
     [[nodiscard]] int Count(const std::string& name) const;  // live count, -1 when not live
