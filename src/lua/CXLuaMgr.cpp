@@ -28,7 +28,11 @@ void BindHost(lua::Binder& b) {
         .Base<Component>()
         .StaticProperty<&CXLuaMgr::Instance>("Instance")
         .Method<&CXLuaMgr::LuaException>("LuaException")
-        .Method<&CXLuaMgr::Dispose>("Dispose");
+        .Method<&CXLuaMgr::Dispose>("Dispose")
+        // also callable with a dot, on the one manager
+        .Static<[](const std::string& message) { CXLuaMgr::Instance()->LuaException(message); },
+                [](CXLuaMgr& mgr, const std::string& message) { mgr.LuaException(message); }>("LuaException")
+        .Static<[] { CXLuaMgr::Instance()->Dispose(); }, [](CXLuaMgr& mgr) { mgr.Dispose(); }>("Dispose");
     struct LuaBridgeTag {};
     b.Class<LuaBridgeTag>("CLuaBridge")
         .Static<&CLuaBridge::SetConfigManager>("SetConfigManager")

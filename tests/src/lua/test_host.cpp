@@ -38,10 +38,10 @@ TEST_F(LuaHost, InitRunsBeforeTheFrameCallsOfLaterFrames) {
     m_engine->SetPaused(true);
     m_engine->SetPaused(false);
     m_engine->SetFocused(false);
-    Run("CXLuaMgr.Instance:LuaException('bad thing')");
+    Run("CXLuaMgr.Instance:LuaException('bad thing') CXLuaMgr.LuaException('dot form')");
     auto calls = Global<std::vector<std::string>>("calls");
-    std::vector<std::string> tail(calls.end() - 4, calls.end());
-    EXPECT_EQ(Joined(tail), "pause:true,pause:false,focus:false,exception:bad thing");
+    std::vector<std::string> tail(calls.end() - 5, calls.end());
+    EXPECT_EQ(Joined(tail), "pause:true,pause:false,focus:false,exception:bad thing,exception:dot form");
 
     // the manager lives on its node under the manager root; milestone 18 was sent first
     Node* node = CXLuaMgr::Instance()->node();
