@@ -434,7 +434,11 @@ bool Tweener::StartValue(std::uint32_t slot) {
     Core& c = CoreAt(slot);
     if (c.kind == TweenValueKind::Sequence) {
         c.flags |= kStarted;
-        ColdAt(slot).seqDuration = SequenceLength(slot);
+        Cold& cold = ColdAt(slot);
+        // Timeline order; entries placed at the same time keep the order they were placed in.
+        std::stable_sort(cold.entries.begin(), cold.entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.at < b.at; });
+        cold.seqDuration = SequenceLength(slot);
         return true;
     }
     float current[4] = {};

@@ -345,6 +345,20 @@ TEST_F(TweenerTest, SequenceLoopsRestartAndYoyo) {
     }
 }
 
+TEST_F(TweenerTest, CallbacksCrossedInOneFrameRunInTimelineOrder) {
+    std::vector<std::string> log;
+    Sequence s = tw.NewSequence();
+    s.InsertCallback(0.2f, [&] { log.push_back("b"); });
+    s.InsertCallback(0.1f, [&] { log.push_back("a"); });
+    s.InsertCallback(0.2f, [&] { log.push_back("c"); });
+    s.AppendInterval(0.1f);  // ends at 0.3
+    Step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(s.IsActive());
+    Step(1);
+    EXPECT_FALSE(s.IsActive());
+}
+
 TEST_F(TweenerTest, NestedSequencesAndDelayedChildren) {
     Sequence inner = tw.NewSequence();
     inner.Append(Float(1.0f, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f));
