@@ -151,6 +151,7 @@ public:
     void Add(std::shared_ptr<Transfer> t) {
         {
             std::lock_guard lock(m_Mutex);
+            ++m_InFlight;
             m_Pending.push_back(std::move(t));
             if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
         }
@@ -158,6 +159,18 @@ public:
     }
 
     void Wake() { curl_multi_wakeup(m_Multi); }
+
+    int InFlight() {
+        std::lock_guard lock(m_Mutex);
+        return m_InFlight;
+    }
+
+    void WaitForAny(double seconds) {
+        std::unique_lock lock(m_Mutex);
+        if (m_InFlight == 0) return;
+        const auto seen = m_Completions;
+        m_DoneCv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_Completions != seen; });
+    }
 
     bool Wait(const Transfer& t, double seconds) {
         std::unique_lock lock(m_Mutex);
@@ -203,6 +216,8 @@ private:
         {
             std::lock_guard lock(m_Mutex);
             t->done.store(true, std::memory_order_release);
+            --m_InFlight;
+            ++m_Completions;
         }
         m_DoneCv.notify_all();
     }
@@ -214,6 +229,8 @@ private:
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_Active;  // worker thread only
     std::thread m_Thread;
     bool m_Stop = false;
+    int m_InFlight = 0;
+    std::uint64_t m_Completions = 0;
 };
 
 Worker& TheWorker() {
@@ -319,6 +336,10 @@ void WebRequest::Release() noexcept {
     }
     m_Transfer.reset();  // the worker drops its share when the transfer ends
 }
+
+int WebRequest::InFlight() noexcept { return detail::TheWorker().InFlight(); }
+
+void WebRequest::WaitForAny(double seconds) { detail::TheWorker().WaitForAny(seconds); }
 
 bool WebRequest::WaitBlocking(double seconds) const {
     if (isDone()) return true;

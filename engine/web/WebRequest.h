@@ -59,6 +59,13 @@ public:
     // tests only, never for frame code. Returns isDone().
     bool WaitBlocking(double seconds) const;
 
+    // Number of requests not yet done.
+    [[nodiscard]] static int InFlight() noexcept;
+    // Blocks until some request finishes or `seconds` passed; returns at once when
+    // none is in flight. A fixed-step frame loop calls it so that a frame is never
+    // shorter in wall time than the transfers it waits on (see PaceFramesWhileLoading).
+    static void WaitForAny(double seconds);
+
 private:
     WebRequest(std::string url, std::shared_ptr<detail::Transfer> t)
         : m_Url(std::move(url)), m_Transfer(std::move(t)) {}

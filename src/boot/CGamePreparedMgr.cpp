@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
+#include "engine/web/WebPacing.h"
 #include "src/boot/CHotUpdateMgr.h"
 #include "src/boot/HotUpdateFormats.h"
 #include "src/core/CAppConst.h"
@@ -87,11 +88,14 @@ void CGamePreparedMgr::Start() {
     m_UIGamePreparedPanel = std::make_unique<CUIGamePreparedPanel>();
     m_UIGamePreparedPanel->Show(*node(), GetLanguageStr("1009"), GetLanguageStr("1010"));
     m_PreparedState = PreparedState::None;
+    if (auto* engine = Engine::TryCurrent(); engine && m_PaceHook == 0) m_PaceHook = InstallWebPacing(*engine);
     StartRoutine(DynamicParamRoutine());
     SendAnalytics("init;{\"init_id\":\"1\",\"init_desc\":\"启动游戏\"}");
 }
 
 void CGamePreparedMgr::OnDestroy() {
+    if (auto* engine = Engine::TryCurrent(); engine && m_PaceHook != 0) engine->RemoveFrameHook(m_PaceHook);
+    m_PaceHook = 0;
     for (auto& r : m_Requests) r->Release();
     m_Requests.clear();
     m_Staged.Discard();

@@ -91,6 +91,7 @@ private:
     bool m_ExtractionFailed = false;
     ReplaceSet m_Staged;        // staged files waiting to replace the root's
     std::vector<std::shared_ptr<WebRequest>> m_Requests;
+    int m_PaceHook = 0;
 };
 
 // "{0:N}" as en-US writes it: two decimals, comma grouping ("12,345.50").
