@@ -689,6 +689,7 @@ R CallOnStack(lua_State* L, A&&... args) {
 template <class R, class... A>
 R LuaFunction::Call(A&&... args) const {
     lua_State* L = State();
+    if (IsEmpty()) throw LuaException("attempt to call a nil value");
     if (!L) throw LuaException("attempt to call into a disposed Lua state");
     StackGuard guard(L);
     EnsureStack<sizeof...(A)>(L);

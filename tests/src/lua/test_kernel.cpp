@@ -354,6 +354,7 @@ TEST(LuaKernelState, ReferencesOutliveTheStateSafely) {
     auto status = f.TryCall();
     EXPECT_FALSE(status.ok);
     EXPECT_NE(status.message.find("disposed"), std::string::npos);
+    EXPECT_EQ(LuaFunction().TryCall(1).message, "attempt to call a nil value");
 }
 
 TEST(LuaKernelState, MethodCallsOnScriptTables) {
