@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace tb {
 namespace {
@@ -51,7 +52,7 @@ TEST(Font, GlyphsAreMeasuredOnce) {
 }
 
 TEST(Font, UnusableFilesGiveAnErrorNotAFont) {
-    const auto dir = std::filesystem::temp_directory_path() / "tb_font_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("tb_font_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto junk = dir / "junk.ttf";
     std::ofstream(junk) << "not a font at all";

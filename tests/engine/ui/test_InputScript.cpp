@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace tb::test {
 namespace {
@@ -29,7 +30,7 @@ protected:
         RegisterUiTypes();
         TypeRegistry::Register<Clicks>();
         dir = std::filesystem::temp_directory_path() /
-              ("tb_input_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("tb_input_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }

@@ -1,5 +1,10 @@
 #include "tests/engine/ui/UiFixture.h"
 
+#include "engine/platform/Platform.h"
+
+#include <filesystem>
+#include <unistd.h>
+
 namespace tb::test {
 namespace {
 
@@ -140,6 +145,33 @@ TEST_F(RectTransformTest, ScalerMatchesWidthOrHeightInLogSpace) {
         EXPECT_NEAR(RT(canvas).rect().width * cv->scaleFactor(), 1080, 1e-2);
         Node::DestroyImmediate(canvas);
     }
+}
+
+TEST_F(RectTransformTest, CanvasesFollowTheScreenSize) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tb_ui_screen_" + std::to_string(::getpid()));
+    PlatformConfig config;
+    config.persistentDataPath = dir;
+    config.screenWidth = 720;
+    config.screenHeight = 1280;
+    Platform platform(config);
+    Node* canvas = MakeCanvas();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {720, 1280};
+    auto& full = RT(MakeRect("full", canvas, {0, 0}));
+    full.SetAnchorMin({0, 0});
+    full.SetAnchorMax({1, 1});
+    Step();
+    EXPECT_NEAR(full.GetWorldCorners()[2].x, 720, 1e-3);
+    EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 1, 1e-5);
+    platform.SetScreenSize(1440, 2560);
+    Step();
+    EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), 2, 1e-5);
+    EXPECT_EQ(full.rect().size(), (Vector2{720, 1280})) << "the same layout in units";
+    EXPECT_NEAR(full.GetWorldCorners()[2].x, 1440, 1e-3);
+    EXPECT_NEAR(full.GetWorldCorners()[2].y, 2560, 1e-3);
+    Node::DestroyImmediate(canvas);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RectTransformTest, InterfaceComponentsGiveTheirNodeARectangle) {
