@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/bundle/BundleAsync.h"
-#include "engine/bundle/BundlePacker.h"
+#include "apps/tamblern/Commands.h"
 #include "engine/bundle/Decode.h"
 #include "src/core/CAppConst.h"
 
@@ -61,8 +61,10 @@ void ResourceTest::Pack(const std::string& manifest) {
     WriteBytes(src / "btn.png", GradientPng(6, 4));
     WriteBytes(src / "panel.json", std::string_view(R"({"name":"Panel","children":[{"name":"Title"}]})"));
     WriteBytes(src / "pack.json", manifest);
-    const auto report = PackContent(src, Root());
-    ASSERT_TRUE(report.ok) << report.error;
+    // Packed as `tamblern pack SRC ROOT` does it.
+    std::string a0 = "pack", a1 = src.string(), a2 = Root();
+    char* argv[] = {a0.data(), a1.data(), a2.data()};
+    ASSERT_EQ(RunPackCommand(3, argv), 0);
 }
 
 std::string ResourceTest::Root() const { return CAppConst::AssetBundleRootPath(); }
