@@ -66,6 +66,29 @@ std::string CheckMeta(const BundleEntry& e) {
 
 std::string ZipEntryName(std::size_t i) { return "assets/" + std::to_string(i); }
 
+// Templates are built by a recursive walk; a damaged or hostile one must not nest deep
+// enough to exhaust the stack.
+constexpr int kMaxTemplateDepth = 256;
+
+bool NestsDeeperThan(std::span<const std::uint8_t> text, int limit) noexcept {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::uint8_t c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The sprite an index entry describes over `tex`; the whole texture unless a rect is given.
 std::shared_ptr<Sprite> MakeSprite(const BundleEntry& e, std::shared_ptr<Texture> tex, std::string& error) {
     const float w = static_cast<float>(tex->Width()), h = static_cast<float>(tex->Height());
@@ -389,6 +412,10 @@ std::shared_ptr<Asset> Bundle::Decode(const BundleEntry& e, AssetKind as, std::s
         return MakeSprite(e, std::move(tex), error);
     }
     case AssetKind::GameObject:
+        if (NestsDeeperThan(data, kMaxTemplateDepth)) {
+            error = "template nests deeper than " + std::to_string(kMaxTemplateDepth) + " levels";
+            return nullptr;
+        }
         try {
             return std::make_shared<TemplateAsset>(
                 e.name, NodeTemplate::Parse({reinterpret_cast<const char*>(data.data()), data.size()}));

@@ -28,7 +28,8 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
         png_image_free(&image);
         return out;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide ||
+        std::uint64_t{image.width} * image.height > kMaxImagePixels) {
         out.error = "PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " out of range";
         png_image_free(&image);
         return out;

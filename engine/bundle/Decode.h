@@ -12,6 +12,7 @@ namespace tb {
 // Largest image side and sound length accepted, so a lying header cannot make us
 // allocate without bound.
 inline constexpr int kMaxImageSide = 16384;
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{8192} * 8192;
 inline constexpr std::size_t kMaxAudioSamples = std::size_t{48000} * 2 * 60 * 30;
 
 struct DecodedImage {

@@ -246,6 +246,9 @@ TEST(Bundle, UndecodableAssetsFailTheirLoadOnly) {
     w.Add("wide", AssetKind::Sprite, test::GradientPng(2, 2), {{"rect", {1, 0, 2, 2}}});
     w.Add("tpl", AssetKind::GameObject, ToBytes(R"({"name":"x","components":[{"type":"NoSuchComponent"}]})"));
     w.Add("mat", AssetKind::Material, ToBytes(R"({"properties":{}})"));
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"name":"n","children":[)";
+    w.Add("deep", AssetKind::GameObject, ToBytes(deep));
     w.Add("ok", AssetKind::TextAsset, ToBytes("fine"));
     std::string error;
     auto opened = Bundle::OpenMemory(w.Build(error), "x");
@@ -259,6 +262,7 @@ TEST(Bundle, UndecodableAssetsFailTheirLoadOnly) {
         {"wide", AssetKind::Sprite, "outside its texture"},
         {"tpl", AssetKind::GameObject, "template"},
         {"mat", AssetKind::Material, "shader"},
+        {"deep", AssetKind::GameObject, "nests deeper than 256 levels"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(opened.bundle->LoadAsset(c.name, c.kind)) << c.name;
