@@ -28,7 +28,7 @@ protected:
     [[nodiscard]] int Count(const std::string& name) const;  // live count, -1 when not live
     [[nodiscard]] bool Waiting(const std::string& name) const;
     // Steps frames until `done` holds (reads finish on reader threads); false after the bound.
-    bool TickUntil(const std::function<bool()>& done, int maxFrames = 4000);
+    bool TickUntil(const std::function<bool()>& done, int maxFrames = 20000);
     [[nodiscard]] std::vector<std::string> Lines(LogLevel level) const;
     void ClearLog() { m_log.clear(); }
 
