@@ -43,4 +43,7 @@ private:
     void Unwatch(const IAction* tree);
 };
 
+// Registers the component types and the script binding of this module.
+void RegisterActionTypes();
+
 } // namespace tb

@@ -75,4 +75,7 @@ private:
     std::vector<std::shared_ptr<CEventHandler>> m_PendingHandBack;
 };
 
+// Registers the component types and the script binding of this module.
+void RegisterEventTypes();
+
 } // namespace tb

@@ -72,4 +72,7 @@ private:
     Handle<Node> m_Root;
 };
 
+// Registers the component types and the script binding of this module.
+void RegisterPoolTypes();
+
 } // namespace tb
