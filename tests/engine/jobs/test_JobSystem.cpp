@@ -144,6 +144,18 @@ TEST(JobSystem, ScratchMemoryOfAJobGoesBackWhenTheRequestEnds) {
     EXPECT_EQ(heap.outstanding, 0);
 }
 
+TEST(JobSystem, AJobMayRunAParallelLoop) {
+    JobSystem jobs(1);  // the lone worker must not wait on itself
+    std::atomic<long> sum{0};
+    JobHandle h = jobs.Schedule([&] {
+        jobs.ParallelFor(1000, 10, [&](std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i) sum.fetch_add(static_cast<long>(i));
+        });
+    });
+    h.Complete();
+    EXPECT_EQ(sum.load(), 999L * 1000 / 2);
+}
+
 TEST(JobSystem, DefaultWorkerCountLeavesTheMainThreadACore) {
     EXPECT_GE(JobSystem::DefaultWorkerCount(), 1);
     unsigned hw = std::thread::hardware_concurrency();
