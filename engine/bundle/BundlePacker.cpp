@@ -153,11 +153,13 @@ BuiltBundle BuildBundle(const std::filesystem::path& source, const nlohmann::jso
     std::string error;
     out.bytes = writer.Build(error);
     if (!error.empty()) throw PackError{who + ": " + error};
-    // The bundle must open as the runtime opens it, sprites and all.
+    // The bundle must open as the runtime opens it, sprites and all. Templates name the
+    // game's component types, which only the runtime knows; here they are checked as JSON.
     auto check = Bundle::OpenMemory(out.bytes, out.name);
     if (!check.bundle) throw PackError{check.error};
     for (const auto& e : check.bundle->Entries())
-        if (!check.bundle->LoadAsset(e.name, e.kind)) throw PackError{check.bundle->LastError()};
+        if (e.kind != AssetKind::GameObject && !check.bundle->LoadAsset(e.name, e.kind))
+            throw PackError{check.bundle->LastError()};
     return out;
 }
 

@@ -16,7 +16,9 @@ using Deps = std::vector<std::string>;
 void WriteContent(const test::TempDir& src, const std::string& manifest) {
     test::WriteBytes(src / "img/atlas.png", test::GradientPng(8, 8));
     test::WriteBytes(src / "img/icon.png", test::GradientPng(4, 4));
-    test::WriteBytes(src / "tpl/panel.json", std::string_view(R"({"name":"Panel"})"));
+    // A component type of the game itself: the packer does not need to know it.
+    test::WriteBytes(src / "tpl/panel.json",
+                     std::string_view(R"({"name":"Panel","components":[{"type":"GameOnlyComponent"}]})"));
     test::WriteBytes(src / "snd/click.wav", EncodeWav16(1, 8000, std::vector<float>{0.1f, 0.2f}));
     test::WriteBytes(src / "mat/glow.json", std::string_view(R"({"shader":"UI/Glow"})"));
     test::WriteBytes(src / "text/hello.txt", std::string_view("hello"));
@@ -57,7 +59,7 @@ TEST(BundlePacker, PacksBundlesAndTheManifest) {
     EXPECT_EQ(x.bundle->Name(), "ui/x.bundle");
     EXPECT_EQ(x.bundle->Load<Sprite>("cell", AssetKind::Sprite)->GetTexture()->Width(), 8);
     EXPECT_EQ(x.bundle->Load<Sprite>("icon", AssetKind::Sprite)->Pivot(), (std::array<float, 2>{0, 0}));
-    EXPECT_TRUE(x.bundle->Load<TemplateAsset>("panel", AssetKind::GameObject));
+    EXPECT_TRUE(x.bundle->Contains("panel", AssetKind::GameObject));
     auto z = Bundle::OpenFile(out / "ui/z.bundle");
     ASSERT_TRUE(z.bundle);
     EXPECT_EQ(z.bundle->Load<TextAsset>("hello", AssetKind::TextAsset)->Text(), "hello");
