@@ -1,0 +1,251 @@
+// The real runtime against a real server: `tamblern publish` builds the package
+// and the server content, `tamblern run` boots it, the test kills it or makes
+// its system calls fail, and the asset root is checked after every run.
+#include "src/boot/RootCheck.h"
+#include "tests/engine/web/LoopbackServer.h"
+#include "tests/src/boot/RunProcess.h"
+
+#include "engine/platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace tb;
+using namespace tb::test;
+
+namespace {
+
+const std::string kTamblern = std::string(TAMBLERN_BINARY_DIR) + "/apps/tamblern/tamblern";
+
+std::string GameScript(const std::string& version) {
+    return "luaMain = {}\n"
+           "function luaMain:init() Debug.Log('game " + version + " init') end\n"
+           "function luaMain:onUpdate() end\nfunction luaMain:onCoUpdate() end\n"
+           "function luaMain:onLateUpdate() end\nfunction luaMain:onFixedUpdate() end\n";
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Root problems other than temporaries, which a killed run may leave until the next start.
+std::vector<std::string> Damage(const RootCheckResult& r) {
+    std::vector<std::string> out;
+    for (const auto& p : r.problems)
+        if (p.rfind("temporary left behind", 0) != 0) out.push_back(p);
+    return out;
+}
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tb_rt_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "www");
+        server.Mount("/", dir / "www");
+        // The same content, slowly: 40 ms per file, so a run can be killed mid-download.
+        server.server().Get(R"(/slow/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            const fs::path p = dir / "www" / "hot" / req.matches[1].str();
+            std::error_code ec;
+            if (!fs::is_regular_file(p, ec)) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(Slurp(p), "application/octet-stream");
+        });
+        server.Start();
+        WriteFileAtomic(dir / "config.json",
+                        "{\"dynamicParamHost\":\"" + server.url() + "\",\"updateUrl\":\"" +
+                            server.url("/update_control.txt") + "\",\"requestTimeoutSeconds\":3,\"lowSpeedSeconds\":3}");
+        std::string clicks;
+        for (int f = 10; f < 4000; f += 10) clicks += std::to_string(f) + " click btn_ok\n";
+        WriteFileAtomic(dir / "input.txt", clicks);
+    }
+    void TearDown() override {
+        server.Stop();
+        fs::remove_all(dir);
+    }
+
+    void Source(const std::string& name, int files, const std::string& version, std::size_t size = 100) {
+        const fs::path src = dir / name;
+        fs::create_directories(src / "lua");
+        WriteFileAtomic(src / "lua" / "luaMain.lua", GameScript(version));
+        for (int i = 0; i < files; ++i) {
+            fs::create_directories(src / "res" / std::to_string(i % 7));
+            WriteFileAtomic(src / "res" / std::to_string(i % 7) / ("f" + std::to_string(i) + ".bin"),
+                            std::string(size, static_cast<char>('a' + i % 26)) + version);
+        }
+    }
+    int Tool(const std::vector<std::string>& args) {
+        std::vector<std::string> all{kTamblern};
+        all.insert(all.end(), args.begin(), args.end());
+        Child c = Spawn(all, dir / "tool.log");
+        return Wait(c);
+    }
+    // Package at `pkgVersion` from source `src`; server content at `serverVersion` from `hot`.
+    void Prepare(const std::string& src, const std::string& pkgVersion, const std::string& hot,
+                 const std::string& serverVersion, const std::string& base = "/hot") {
+        ASSERT_EQ(Tool({"publish", (dir / src).string(), (dir / "pkg").string(), "--version", pkgVersion, "--package"}), 0);
+        ASSERT_EQ(Tool({"publish", (dir / hot).string(), (dir / "www" / "hot").string(), "--version", serverVersion,
+                        "--base-url", server.url(base)}), 0);
+        fs::copy_file(dir / "www" / "hot" / "update_control.txt", dir / "www" / "update_control.txt",
+                      fs::copy_options::overwrite_existing);
+    }
+    std::vector<std::string> RunArgs(int frames) {
+        return {kTamblern, "run", "--package", (dir / "pkg").string(), "--data", (dir / "data").string(),
+                "--frames", std::to_string(frames), "--dt", "0.0166", "--config", (dir / "config.json").string(),
+                "--input", (dir / "input.txt").string(), "--native-log", (dir / "journal.jsonl").string()};
+    }
+    Child Start(int frames = 4000, std::vector<std::string> prefix = {}) {
+        auto args = RunArgs(frames);
+        prefix.insert(prefix.end(), args.begin(), args.end());
+        fs::remove(dir / "run.log");
+        return Spawn(prefix, dir / "run.log");
+    }
+    int Run(int frames = 4000, std::vector<std::string> prefix = {}) {
+        Child c = Start(frames, std::move(prefix));
+        return Wait(c);
+    }
+    std::string Log() { return Slurp(dir / "run.log"); }
+    std::string Root() { return (dir / "data" / "tamblern").string() + "/"; }
+    RootCheckResult Check(const std::optional<std::string>& version = std::nullopt) {
+        return CheckAssetRoot(Root(), version);
+    }
+
+    fs::path dir;
+    LoopbackServer server;
+};
+
+std::vector<std::string> Milestones(const std::string& journal) {
+    std::vector<std::string> ids;
+    std::size_t p = 0;
+    const std::string key = "init_id\\\":\\\"";
+    while ((p = journal.find(key, p)) != std::string::npos) {
+        p += key.size();
+        ids.push_back(journal.substr(p, journal.find('\\', p) - p));
+    }
+    return ids;
+}
+
+TEST_F(RuntimeTest, ColdStartExtractsUpdatesThroughThePopupAndLaunches) {
+    Source("v1", 20, "v1");
+    Source("v2", 20, "v2");
+    Prepare("v1", "1.2.3", "v2", "1.3.0");
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+    const auto check = Check("1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_EQ(check.listedFiles, 21u);
+    EXPECT_EQ(Milestones(Slurp(dir / "journal.jsonl")),
+              (std::vector<std::string>{"1", "2", "3", "15", "17", "4", "5", "19", "20", "22", "18", "24"}));
+
+    // Server down on the next start: the game runs what it has.
+    server.Stop();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+    EXPECT_TRUE(Check("1.3.0").ok());
+}
+
+TEST_F(RuntimeTest, KilledDuringExtractionThenStartedAgain) {
+    Source("v1", 300, "v1", 16 * 1024);
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    Child c = Start();
+    const fs::path extract = dir / "data" / "tamblern.tbtmp-extract" / "res" / "3";
+    for (int i = 0; i < 20000 && !Poll(c); ++i) {
+        std::error_code ec;
+        if (fs::exists(extract, ec) && std::distance(fs::directory_iterator(extract, ec), fs::directory_iterator()) > 5)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(c.finished) << "the extraction ended before it could be interrupted";
+    Kill(c);
+    EXPECT_FALSE(fs::exists(Root() + "files.txt")) << "a half extraction never stands as the root";
+
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_NE(Log().find("game v1 init"), std::string::npos);
+    const auto check = Check("1.2.3");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_EQ(check.listedFiles, 301u);
+    EXPECT_FALSE(fs::exists(dir / "data" / "tamblern.tbtmp-extract"));
+}
+
+TEST_F(RuntimeTest, KilledDuringTheDownloadLoopThenStartedAgain) {
+    Source("v1", 40, "v1");
+    Source("v2", 40, "v2");
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    ASSERT_EQ(Run(), 0);
+    Prepare("v1", "1.2.3", "v2", "1.3.0", "/slow");
+    server.clearRequests();
+    Child c = Start();
+    auto slowRequests = [&] {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.rfind("/slow/", 0) == 0;
+        return n;
+    };
+    for (int i = 0; i < 20000 && !Poll(c) && slowRequests() < 12; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(c.finished) << "the download ended before it could be interrupted";
+    Kill(c);
+    auto killed = Check("1.2.3");
+    EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
+
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_NE(Log().find("game v2 init"), std::string::npos);
+    const auto check = Check("1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
+// Every rename the update makes fails once in turn, then every write from some
+// point on (a disk filling up): the root is always the old one or the new one,
+// a failure is reported, and a later clean run finishes the update.
+TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
+    if (::system("strace -o /dev/null -e inject=getpid:error=EPERM true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace with fault injection is not available here";
+    Source("v1", 4, "v1");
+    Source("v2", 4, "v2");
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    ASSERT_EQ(Run(), 0);
+    fs::copy(dir / "data", dir / "baseline", fs::copy_options::recursive);
+    Prepare("v1", "1.2.3", "v2", "1.3.0");
+
+    auto runInjected = [&](const std::string& calls, const std::string& fault) {
+        const std::string inject = "inject=" + calls + ":" + fault;
+        fs::remove_all(dir / "data");
+        fs::copy(dir / "baseline", dir / "data", fs::copy_options::recursive);
+        const int status = Run(600, {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + calls, "-e", inject});
+        const auto check = Check();
+        EXPECT_TRUE(Damage(check).empty()) << inject << "\n" << check.Describe() << Log();
+        EXPECT_TRUE(check.version == "1.2.3" || check.version == "1.3.0") << inject << " " << check.version;
+        return std::pair{status, check.version};
+    };
+    // A failed rename is reported, the root stays whole, and the retry pop-up
+    // (pressed by the input script) may well finish the update in the same run.
+    int injected = 0;
+    for (int n = 1; n <= 60; ++n) {
+        SCOPED_TRACE("rename " + std::to_string(n));
+        (void)runInjected("rename,renameat,renameat2", "error=EIO:when=" + std::to_string(n));
+        const std::string log = Log();
+        if (log.find("Input/output error") == std::string::npos) break;  // past the run's last rename
+        ++injected;
+        EXPECT_NE(log.find("[error]"), std::string::npos) << "a failed step is reported";
+    }
+    EXPECT_GT(injected, 5);
+    for (int n = 1; n <= 400; n += 23) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        (void)runInjected("write", "error=ENOSPC:when=" + std::to_string(n) + "+");
+    }
+    // Afterwards a clean run completes the update.
+    ASSERT_EQ(Run(), 0);
+    const auto check = Check("1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
+} // namespace
