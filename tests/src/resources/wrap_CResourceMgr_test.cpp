@@ -71,6 +71,15 @@ TEST_F(ResourceScriptTest, BackgroundLoadsCallScriptsBackWithTheirData) {
         assert(type(info.loadCompleted) == "function" and info.otherInfo.tag == "one")
         assert(task.childTaskCount == 2)
         assert(#got == 0)
+
+        local pre = CPreloadInfo()
+        pre.loadInfo = info
+        pre.isAsync = true
+        assert(pre.loadInfo.resName == "tx" and pre.isAsync)
+        local a, b = CAsyncLoadTask(1, CLoadInfo()), CAsyncLoadTask(2, CLoadInfo())
+        assert(a:AddChildTask(b) == 1 and b:AddParentTask(a) == 1 and b:AddParentTask(a) == 1)
+        b:RemoveAllParentTask()
+        assert(a.childTaskCount == 0 and b.parentTaskCount == 0)
     )");
     ASSERT_TRUE(TickUntil([&] { return Count("x.bundle") == 2; }));
     Run(R"(assert(#got == 2 and got[1] == "tx:x.bundle:one" and got[2] == "tx2:x.bundle:two", table.concat(got, ",")))");
