@@ -761,6 +761,7 @@ void Tweener::Update(float dt) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t slot = m_Active[i];
         Core& c = CoreAt(slot);
+        bool handled = false;
         // The common case inline: one loop of a plain value, started, in progress.
         if ((c.flags & kFastMask) == (kAlive | kPlaying | kStarted) && c.loops == 1 &&
             c.kind <= TweenValueKind::Int) {
@@ -773,14 +774,24 @@ void Tweener::Update(float dt) {
                 v[1] = c.start[1] + c.change[1] * e;
                 v[2] = c.start[2] + c.change[2] * e;
                 v[3] = c.start[3] + c.change[3] * e;
-                if (CallSet(c, v)) {
+                // Inside the walk releases wait for its end anyway, so no call depth here.
+                bool set = false;
+                try {
+                    set = c.ops->set(c.accessor, v);
+                } catch (const std::exception& e) {
+                    Report(e.what());
+                } catch (...) {
+                    Report("unknown error");
+                }
+                if (set) {
                     m_Active[w++] = slot;
                     continue;
                 }
-                c.elapsed -= step;  // the general path below ends it (the target is gone)
+                KillSlot(slot);  // the target is gone (or its setter failed): end quietly
+                handled = true;
             }
         }
-        Advance(slot, step);
+        if (!handled) Advance(slot, step);
         if ((c.flags & (kAlive | kNested)) == kAlive) {
             m_Active[w++] = slot;
         } else {

@@ -412,11 +412,24 @@ TEST_F(TweenerTest, ACallbackThatThrowsIsReportedAndTheFrameGoesOn) {
     Box other;
     Float(1.0f, 0.25f).OnComplete([] { throw std::runtime_error("script failed"); });
     tw.To([&] { return other.value; }, [&](float v) { other.value = v; }, 1.0f, 0.5f).SetEase(Ease::Linear);
+    // A setter that throws (here on its second frame) ends its own tween, reported once.
+    int sets = 0;
+    Tween broken = tw.To([] { return 0.0f; },
+                         [&sets](float) -> bool {
+                             if (++sets == 2) throw std::runtime_error("setter failed");
+                             return true;
+                         },
+                         1.0f, 1.0f);
     Step(1);
     EXPECT_EQ(errors, std::vector<std::string>{"script failed"});
+    EXPECT_TRUE(broken.IsActive());
     EXPECT_FLOAT_EQ(other.value, 0.5f);
     Step(1);
+    EXPECT_EQ(errors, (std::vector<std::string>{"script failed", "setter failed"}));
+    EXPECT_FALSE(broken.IsActive());
     EXPECT_FLOAT_EQ(other.value, 1.0f);
+    Step(1);
+    EXPECT_EQ(sets, 2);
     EXPECT_EQ(tw.ActiveCount(), 0);
 }
 
