@@ -9,6 +9,7 @@
 #include "src/native/CAnalyticsSDK.h"
 #include "src/native/CJavaNativeAccessBridge.h"
 #include "src/resources/CResourceMgr.h"
+#include "src/ui/text/TextLanguage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,6 +71,10 @@ void CMain::StartFramework() {
     CVandrelAnalyticsSDK::CustomEvent(MilestoneEvent(24, "所有初始化完成"));
 }
 
-void RegisterAppTypes() { TypeRegistry::Register<CMain>(); }
+void RegisterAppTypes() {
+    TypeRegistry::Register<CMain>();
+    // Text components resolve their text keys through the scripts' configuration table.
+    SetLanguageLookup([](int id) { return CLuaBridge::GetLanguage(id).value_or(""); });
+}
 
 } // namespace tb

@@ -50,7 +50,14 @@ protected:
         return r;
     }
 
-    std::string Base() { return "run --package " + package.string() + " --data " + data.string(); }
+    // Local addresses only: the start-up flow's requests fail at once instead of waiting on DNS.
+    std::string Base() {
+        const fs::path config = dir / "local.json";
+        if (!fs::exists(config))
+            tb::WriteFileAtomic(config, R"({"dynamicParamHost": "file:///nonexistent-service", "updateUrl": "file://)" +
+                                            (dir / "no-update" / "update_control.txt").string() + "\"}");
+        return "run --package " + package.string() + " --data " + data.string() + " --config " + config.string();
+    }
 
     fs::path dir, package, data;
 };
@@ -102,10 +109,13 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
 
 TEST_F(Runtime, RunsTheGivenFramesAndExitsZero) {
     Game(kQuietMain);
-    Result r = Run(Base() + " --frames 3 --dt 0.02 --native-log " + (dir / "native.jsonl").string());
+    Result r = Run(Base() + " --frames 3 --dt 0.02");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("stopped after 3 frames"));
+    // The start-up flow launches the game after its checks and a 0.1 s pause.
+    r = Run(Base() + " --frames 40 --dt 0.02 --native-log " + (dir / "native.jsonl").string());
     EXPECT_EQ(r.status, 0) << r.log;
     EXPECT_THAT(r.log, HasSubstr("game init"));
-    EXPECT_THAT(r.log, HasSubstr("stopped after 3 frames"));
     // The journal holds the start-up milestones, one JSON object per line.
     std::string journal = tb::ReadFile(dir / "native.jsonl");
     std::vector<std::string> ids;
@@ -147,7 +157,7 @@ function luaMain:onUpdate() error("update fault") end
 function luaMain:onCoUpdate() end
 function luaMain:onLateUpdate() end
 )");
-    Result r = Run(Base() + " --dt 0.02 --frames 5");
+    Result r = Run(Base() + " --dt 0.02 --frames 40");
     EXPECT_EQ(r.status, 0) << r.log;
     EXPECT_THAT(r.log, HasSubstr("update fault"));
     EXPECT_THAT(r.log, HasSubstr("no such function onFixedUpdate"));
