@@ -334,6 +334,7 @@ TEST_F(FlowTest, HotUpdateBarMovesTowardsTheDownloadedShare) {
     BootEnv env = CurrentBootEnv();
     env.dynamicParamUrl = [this] { return server.url("/stall"); };
     env.dynamicParamTimeoutSeconds = 30;
+    env.lowSpeedSeconds = 60;
     SetBootEnv(env);
     auto* mgr = BuildPreparedPanel("");
     panelRoot = mgr->node()->parent();
