@@ -67,7 +67,18 @@ int GetTable(lua_State* L) {
 int Index(lua_State* L) {
     lua_settop(L, 2);
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    int first = lua_rawget(L, lua_upvalueindex(1));
+    if (first == LUA_TLIGHTUSERDATA) {
+        // a field record kept beside the methods (records made at run time)
+        const void* field = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+        auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
+        if (auto* t = WithFieldHook(type, [](const TypeInfo* x) { return x->fieldGet != nullptr; }))
+            return t->fieldGet(L, field);
+        lua_pushnil(L);
+        return 1;
+    }
+    if (first != LUA_TNIL) return 1;
     lua_pop(L, 1);
     lua_pushvalue(L, 2);
     int kind = lua_rawget(L, lua_upvalueindex(2));
@@ -259,7 +270,7 @@ void LinkType(lua_State* L, const TypeInfo* type) {
         lua_pop(L, 1);
     }
     bool dynamic = false;
-    for (auto* t = type; t; t = t->parent) dynamic = dynamic || t->dynamicIndex;
+    for (auto* t = type; t; t = t->parent) dynamic = dynamic || t->dynamicIndex || t->fieldGet;
     lua_rawgetp(L, mt, &detail::kMethods);
     lua_rawgetp(L, mt, &detail::kGetters);
     bool plain = !dynamic && !HasEntries(L, lua_gettop(L));
@@ -816,7 +827,8 @@ void PrepareRuntimeType(lua_State* L, TypeInfo& type, const std::vector<FieldEnt
     type.hasClassTable = false;
     detail::NewMetatable(L, type, type.name);
     int mt = lua_gettop(L);
-    lua_rawgetp(L, mt, &detail::kGetters);
+    // Field records sit in the methods table: one read finds them.
+    lua_rawgetp(L, mt, &detail::kMethods);
     lua_rawgetp(L, mt, &detail::kSetters);
     for (const auto& f : fields) {
         lua_pushlightuserdata(L, const_cast<void*>(f.record));
