@@ -51,7 +51,8 @@ std::vector<std::uint8_t> Noise(std::size_t n, std::uint32_t seed) {
 // two below) and 100 independent 256 KB bundles, a running engine and the manager.
 class World {
 public:
-    World() {
+    // Real-time frames for the background opens: deterministic frames wait for reads.
+    explicit World(bool realTime = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "tamblern-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
         m_dir = pattern;
@@ -60,7 +61,9 @@ public:
         config.persistentDataPath = m_dir / "data";
         config.dataPath = m_dir / "install";
         m_platform = std::make_unique<Platform>(config);
-        m_engine = std::make_unique<Engine>(EngineOptions{.fixedFrameTime = 1.0 / 60});
+        EngineOptions options;
+        if (!realTime) options.fixedFrameTime = 1.0 / 60;
+        m_engine = std::make_unique<Engine>(options);
         const std::string root = CAppConst::AssetBundleRootPath();
 
         std::vector<std::uint8_t> rgba(32 * 32 * 4, 200);
@@ -188,7 +191,7 @@ void BM_Open100Baseline_SyncOnMainThread(benchmark::State& state) {
 
 // 100 requests in one frame; frames are paced at 60 per second while the readers work.
 void BM_Open100Async(benchmark::State& state) {
-    World w;
+    World w(true);
     const std::string root = CAppConst::AssetBundleRootPath();
     double frames = 0, mainSeconds = 0, worstFrame = 0;
     for (auto _ : state) {

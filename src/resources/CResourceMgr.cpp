@@ -7,6 +7,7 @@
 
 #include "engine/bundle/Decode.h"
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/AtomicFile.h"
 #include "src/core/CAppConst.h"
 
@@ -294,7 +295,14 @@ Routine CResourceMgr::LoadRoutine(std::shared_ptr<CAsyncLoadTask> task) {
     auto request = OpenBundleAsync(task->assetBundlePath());
     task->setAssetBundleRequest(request);
     m_InFlight.emplace_back(name, request);
-    co_await WaitFor(*request);
+    // An open is never seen done in the frame that started it. In deterministic runs it is
+    // always done one frame later (the rest of the read is waited for), so a run gives the
+    // same frames every time; otherwise the frame loop never waits for a read.
+    co_await NextFrame{};
+    if (const Engine* engine = Engine::TryCurrent(); engine != nullptr && engine->deterministic())
+        request->RunHereOrWait();
+    else
+        co_await WaitFor(*request);
 
     std::erase_if(m_InFlight, [&](const auto& entry) { return entry.second == request; });
     RemoveFrom(m_DoingAsyncLoadTasks, task.get());

@@ -48,20 +48,31 @@ TEST_F(AsyncLoadTest, DependenciesLoadFirstAndCountLikeSynchronousLoads) {
     auto task = mgr->LoadResAsync(Request("x", "tx", 7));
     ASSERT_EQ(mgr->waitAsyncLoadTasks().size(), 3u);
     EXPECT_EQ(task->childTaskCount(), 2);
-    const auto& y = mgr->waitAsyncLoadTasks()[1];
-    const auto& z = mgr->waitAsyncLoadTasks()[2];
+    const auto y = mgr->waitAsyncLoadTasks()[1];
+    const auto z = mgr->waitAsyncLoadTasks()[2];
     EXPECT_EQ(y->assetBundleName(), "y.bundle");
     EXPECT_EQ(z->assetBundleName(), "z.bundle");
     EXPECT_EQ(z->loadInfoList().size(), 2u) << "z is asked for through y and through x";
     EXPECT_EQ(z->parentTaskCount(), 2);
 
-    PauseBundleReaders(true);  // reads stay in flight, so the frame's state can be seen
-    m_engine->Tick();
-    m_engine->Tick();
-    ASSERT_EQ(mgr->doingAsyncLoadTasks().size(), 1u) << "only z has nothing to wait for";
+    // Deterministic frames: a read started in one frame is done in the next.
+    m_engine->Tick();  // frame 1: the walk starts z, the only task without children
+    ASSERT_EQ(mgr->doingAsyncLoadTasks().size(), 1u);
     EXPECT_EQ(mgr->doingAsyncLoadTasks()[0], z);
-    PauseBundleReaders(false);
-    ASSERT_TRUE(TickUntil([&] { return !calls.empty(); }));
+    EXPECT_TRUE(mgr->GameAssetNames().empty());
+    m_engine->Tick();  // frame 2: z opens, counted once per request; y and x lose that child
+    EXPECT_EQ(mgr->GameAssetNames(), Names{"z.bundle"});
+    EXPECT_EQ(Count("z.bundle"), 2);
+    EXPECT_EQ(y->childTaskCount(), 0);
+    EXPECT_EQ(task->childTaskCount(), 1);
+    m_engine->Tick();  // frame 3: y starts
+    ASSERT_EQ(mgr->doingAsyncLoadTasks().size(), 1u);
+    EXPECT_EQ(mgr->doingAsyncLoadTasks()[0], y);
+    m_engine->Tick();  // frame 4: y opens
+    EXPECT_EQ(mgr->GameAssetNames(), (Names{"z.bundle", "y.bundle"}));
+    m_engine->Tick();  // frame 5: x starts
+    EXPECT_TRUE(calls.empty());
+    m_engine->Tick();  // frame 6: x opens and calls back
     EXPECT_EQ(calls, Names{"tx:7"});
     EXPECT_EQ(liveAtCallback[0], (Names{"z.bundle", "y.bundle", "x.bundle"}));
     EXPECT_EQ(Count("x.bundle"), 1);
@@ -114,11 +125,8 @@ TEST_F(AsyncLoadTest, PlatformCodeThreeOpensOneFileAtATime) {
         calls.clear();
         (void)mgr->LoadResAsync(Request("solo", "s"));
         (void)mgr->LoadResAsync(Request("z", "tz"));
-        PauseBundleReaders(true);
-        m_engine->Tick();
         m_engine->Tick();
         EXPECT_EQ(mgr->doingAsyncLoadTasks().size(), c.startedInFirstWalk);
-        PauseBundleReaders(false);
         if (c.startedInFirstWalk == 1) {
             EXPECT_EQ(mgr->doingAsyncLoadTasks()[0]->assetBundleName(), "z.bundle") << "the last task first";
             // Nothing else starts while that one is in flight.
@@ -162,9 +170,8 @@ TEST_F(AsyncLoadTest, FailedBundlesAreLoggedAndNeverStrandTheirParents) {
 
 TEST_F(AsyncLoadTest, ASynchronousOpenTakesOverALoadInFlight) {
     const auto opens = Bundle::FileOpenCount();
-    PauseBundleReaders(true);  // keeps the read queued across frames
+    PauseBundleReaders(true);  // keeps the read queued, so this thread takes it over
     (void)mgr->LoadResAsync(Request("solo", "s", 1));
-    m_engine->Tick();
     m_engine->Tick();
     ASSERT_EQ(mgr->doingAsyncLoadTasks().size(), 1u);
     auto bundle = mgr->LoadAssetBundle("solo");
