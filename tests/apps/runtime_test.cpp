@@ -162,3 +162,30 @@ function luaMain:onLateUpdate() end
     EXPECT_THAT(r.log, HasSubstr("update fault"));
     EXPECT_THAT(r.log, HasSubstr("no such function onFixedUpdate"));
 }
+
+TEST_F(Runtime, SdkAnswersReachTheScriptThroughTheReceiverNode) {
+    Game(R"(
+luaMain = {}
+function luaMain:init()
+  CVandrelLoginSDK.InitSDK({ name = "login" }, function(t, param)
+    Debug.Log("answer for " .. t.name .. ": " .. param)
+    Application.Quit(5)
+  end)
+  CVandrelLoginSDK.Login("guest")
+end
+function luaMain:onUpdate() end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    tb::WriteFileAtomic(dir / "answers.json", R"([
+      {"class": "com.sdk.login.LoginBridge", "method": "Login",
+       "messages": [{"node": "~CVandrelLoginSDK", "method": "ListenCallBack", "text": "{\"uid\":42}", "afterFrames": 3}]}
+    ])");
+    Result r = Run(Base() + " --dt 0.02 --frames 100 --sdk-answers " + (dir / "answers.json").string() +
+                   " --native-log " + (dir / "native.jsonl").string());
+    EXPECT_EQ(r.status, 5) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("answer for login: {\"uid\":42}"));
+    EXPECT_THAT(tb::ReadFile(dir / "native.jsonl"),
+                HasSubstr(R"({"class":"com.sdk.login.LoginBridge","method":"Login","arg":"guest"})"));
+}
