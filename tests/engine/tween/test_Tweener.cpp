@@ -179,6 +179,31 @@ TEST_F(TweenerTest, KillCompleteAndTheirCallbacks) {
     }
 }
 
+TEST_F(TweenerTest, CompletingEndlessTweensAndSequencesJumpsToTheirEnd) {
+    int completed = 0;
+    Tween endless = Float(2.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1).OnComplete([&] { ++completed; });
+    Step(5);  // into the second loop
+    endless.Complete();
+    EXPECT_FLOAT_EQ(box.value, 2.0f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(endless.IsActive());
+
+    Box other;
+    std::vector<std::string> log;
+    Sequence s = tw.NewSequence();
+    s.Append(Float(5.0f, 1.0f).SetEase(Ease::Linear));
+    s.AppendCallback([&] { log.push_back("cb"); });
+    s.Append(tw.To([&] { return other.value; }, [&](float v) { other.value = v; }, 3.0f, 1.0f));
+    s.OnComplete([&] { log.push_back("done"); });
+    Step(1);
+    s.Kill(true);
+    EXPECT_FLOAT_EQ(box.value, 5.0f);
+    EXPECT_FLOAT_EQ(other.value, 3.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"cb", "done"}));
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_EQ(tw.ActiveCount(), 0);
+}
+
 TEST_F(TweenerTest, AutoKillOffKeepsACompletedTweenUntilKilledAndItCanRestart) {
     int completed = 0;
     Tween t = Float(1.0f, 0.5f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++completed; });

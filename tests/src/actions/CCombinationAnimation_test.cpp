@@ -153,6 +153,23 @@ TEST_F(CombinationTest, AnEndlessConfigRepeatsItsFirstUsableItemOnlyAndNeverNoti
     EXPECT_TRUE(root->isRecycle());
 }
 
+TEST_F(CombinationTest, DestroyingTheComponentMidAnimationStopsItsTreeWithoutANotice) {
+    CAnimation enter;
+    enter.cAnimationItems = {Item(EAnimType::Move, {8, 0, 0}, 2.0f)};
+    Anim().isAuto = false;
+    Anim().enterConfig = enter;
+    Anim().SetLuaTable(ScriptTable());
+    Anim().ExecuteAnimation(true);
+    auto seq = Anim().m_Sequence();
+    Tick(2);
+    Node::Destroy(go);
+    Tick(10);
+    EXPECT_FALSE(CActionMgr::Instance()->IsRunning(seq.get()));
+    EXPECT_TRUE(seq->isRecycle());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(log.Count("CActionMgr Error : the action is not included in list", LogLevel::Error), 0);
+}
+
 TEST_F(CombinationTest, TheNoticeArrivesEvenWhenTheSequencePoolIsFull) {
     CAnimation exit;
     exit.cAnimationItems = {Item(EAnimType::Move, {1, 1, 1}, 0.25f)};

@@ -89,6 +89,18 @@ TEST_F(EventMgrTest, BroadcastWithRemoveAlsoDropsHandlersParkedUnderTheKey) {
     EXPECT_EQ(mgr.handlerCount(), 1);
 }
 
+TEST_F(EventMgrTest, ABroadcastOfAKeyWithoutHandlersLeavesItsParkedRegistrations) {
+    mgr.RegisterEvent(1, [&](const ObjectArray&) {
+        mgr.RegisterEvent(2, Record("parked"), {});
+        mgr.BroadcastEvent(2, true, {});  // no set for key 2 yet: nothing happens
+    }, {});
+    mgr.BroadcastEvent(1, false, {});
+    EXPECT_EQ(mgr.parkedCount(), 1);
+    engine.Tick();
+    mgr.BroadcastEvent(2, false, {});
+    EXPECT_EQ(calls, std::vector<std::string>{"parked"});
+}
+
 TEST_F(EventMgrTest, HandlersReceiveTheBroadcastArrayOrTheirOwn) {
     std::vector<int> seen;
     auto reader = [&](const ObjectArray& p) { seen.push_back(p.has_value() ? std::any_cast<int>(p) : -1); };
@@ -162,11 +174,22 @@ TEST_F(EventMgrTest, RemovingAKeyFromInsideItsOwnBroadcastFinishesTheWalkSafely)
 }
 
 TEST_F(EventMgrTest, HandlerRecordsArePooled) {
+    CSingletonProperty<CDefaultPool<CEventHandler>>::Dispose();
     auto& pool = *CDefaultPool<CEventHandler>::Instance();
-    const int before = pool.count();
-    for (int i = 0; i < 3; ++i) mgr.RemoveByUniqueId(mgr.RegisterEvent(1, Record("r"), {}));
-    EXPECT_GE(pool.count(), std::min(before + 1, pool.maxCount()));
-    EXPECT_LE(pool.count(), 5);
+    for (int i = 0; i < 7; ++i) mgr.RegisterEvent(1, Record("r"), {});
+    mgr.Clear();
+    EXPECT_EQ(pool.count(), 5);  // at most five idle records
+    for (int i = 0; i < 3; ++i) mgr.RegisterEvent(1, Record("r"), {});
+    EXPECT_EQ(pool.count(), 2);  // taken from the pool, not made
+    // A record removed during a broadcast goes back only once the broadcast is over.
+    int id = 0;
+    id = mgr.RegisterEvent(2, [&](const ObjectArray&) {
+        mgr.RemoveByUniqueId(id);
+        EXPECT_EQ(pool.count(), 1);
+    }, {});
+    EXPECT_EQ(pool.count(), 1);
+    mgr.BroadcastEvent(2, false, {});
+    EXPECT_EQ(pool.count(), 2);
 }
 
 } // namespace
