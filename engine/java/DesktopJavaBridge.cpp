@@ -105,7 +105,7 @@ std::optional<std::string> DesktopJavaBridge::Record(const std::string& classNam
                                                      const std::optional<std::string>& arg) {
     journal_.push_back({className, method, arg});
     if (journalFile_) {
-        nlohmann::json line = {{"class", className}, {"method", method}, {"arg", nullptr}};
+        nlohmann::ordered_json line = {{"class", className}, {"method", method}, {"arg", nullptr}};
         if (arg) line["arg"] = *arg;
         journalFile_ << line.dump() << '\n';
         journalFile_.flush();
