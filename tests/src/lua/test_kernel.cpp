@@ -195,6 +195,7 @@ TEST_F(LuaKernel, ScriptConventions) {
         {"local ok, w, f = Counter():Split(3.25); return tostring(ok) .. w .. ',' .. f", "true3,0.25"},
         {"return tostring(Counter().missing)", "nil"},
         {"local ok, at = Counter(4):Where(); return tostring(ok) .. at.x .. at.z", "true4.03.0"},
+        {"local c = Counter(); c:SetDir(Counter.EDirection.Vertical); return tostring(c.dir == nil)", "true"},
         {"local c = Counter(6); return tostring(Counter.Get(c))", "6"},
         {"return tostring(rawequal(Callbacks.Instance, Callbacks.Instance))", "true"},
     };
@@ -259,6 +260,7 @@ TEST_F(LuaKernel, ErrorsNameTheExpectedType) {
         {"Counter().twice = 3", "field 'twice' of Counter is read-only"},
         {"Counter().nope = 3", "Counter has no field 'nope'"},
         {"Describe(io.stdout)", "(FILE*)"},
+        {"Counter.Get(io.stdout)", "Counter expected, got FILE*"},
         {"TheDog():Legs(); Animal.Sound(Counter())", "Animal expected, got Counter"},
     };
     for (const auto& c : cases) {
@@ -336,6 +338,19 @@ TEST_F(LuaKernel, CallbacksReturnTheirRegistrySlots) {
     EXPECT_EQ(lua.LiveRefs(), refsBefore);
     EXPECT_LE(lua_gc(L, LUA_GCCOUNT, 0), memCleared + 64);
 }
+
+#ifndef NDEBUG
+TEST(LuaKernelStateDeathTest, StackGuardCatchesAnUnbalancedScope) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            State lua(false);
+            tb::lua::StackGuard guard(lua.Get());
+            lua_pushnil(lua.Get());
+        },
+        "Lua stack unbalanced");
+}
+#endif
 
 TEST(LuaKernelState, ReferencesOutliveTheStateSafely) {
     LuaFunction f;
