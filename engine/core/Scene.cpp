@@ -81,8 +81,8 @@ Node* Scene::FindActive(std::string_view path) const {
 }
 
 void Scene::LoadEmpty() {
-    for (const auto& root : roots_)
-        if (!root->survivesSceneLoad()) Node::Destroy(root.get());
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        if (!(*it)->survivesSceneLoad()) Node::Destroy(it->get());
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------
@@ -229,19 +229,12 @@ void Scene::DestroyNodeNow(Node& node) {
     }
     CallOnDestroy(node);
     if (!alive) return;
-    std::unique_ptr<Node> owned;
-    if (node.parent_ != nullptr) {
-        auto& siblings = node.parent_->children_;
-        auto it = std::ranges::find_if(siblings, [&](const auto& n) { return n.get() == &node; });
-        if (it == siblings.end()) return;
-        owned = std::move(*it);
-        siblings.erase(it);
-    } else {
-        auto it = std::ranges::find_if(roots_, [&](const auto& n) { return n.get() == &node; });
-        if (it == roots_.end()) return;
-        owned = std::move(*it);
-        roots_.erase(it);
-    }
+    // Searched from the back: destroying many nodes last-first (Clear) stays linear.
+    auto& owners = node.parent_ != nullptr ? node.parent_->children_ : roots_;
+    auto it = std::find_if(owners.rbegin(), owners.rend(), [&](const auto& n) { return n.get() == &node; });
+    if (it == owners.rend()) return;
+    std::unique_ptr<Node> owned = std::move(*it);
+    owners.erase(std::next(it).base());
     owned.reset();
 }
 
@@ -284,7 +277,7 @@ void Scene::BroadcastQuit() {
 }
 
 void Scene::Clear() {
-    for (const auto& root : roots_) Node::Destroy(root.get());
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) Node::Destroy(it->get());
     ProcessDestroyed();
     roots_.clear();
     startQueue_.clear();
