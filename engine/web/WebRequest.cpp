@@ -277,6 +277,8 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &detail::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_USERAGENT, "tamblern");
+    // Larger reads mean fewer callbacks for big files; small answers are unaffected.
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
     if (o.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeoutSeconds * 1000));
     if (o.connectTimeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutSeconds * 1000));

@@ -24,6 +24,8 @@ public:
         // Short idle keep-alive: each idle connection holds one of the server's threads.
         m_Server.set_keep_alive_max_count(1000);
         m_Server.set_keep_alive_timeout(1);
+        // As a real server does: small answers must not wait on delayed acknowledgements.
+        m_Server.set_tcp_nodelay(true);
         m_Server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(m_Mutex);
             m_Log.push_back(req.path);
