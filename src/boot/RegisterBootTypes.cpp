@@ -3,9 +3,12 @@
 
 namespace tb {
 
+void RegisterBootBindings();
+
 void RegisterBootTypes() {
     TypeRegistry::Register<CHotUpdateMgr>();
     TypeRegistry::Register<CGamePreparedMgr>();
+    RegisterBootBindings();
 }
 
 } // namespace tb

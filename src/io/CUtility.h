@@ -45,17 +45,8 @@ public:
     static void SetObjectLayer(Node& go, int layer, bool recursive);
     [[nodiscard]] static int GetASCII(std::string_view str);
 
-    // Platform and native calls live in CUtility_native.cpp.
-    [[nodiscard]] static int GetPlatform();
-    [[nodiscard]] static int GetSystemLanguage();
-    [[nodiscard]] static bool NetAvailable();
-    static void CallNativeFunc(const std::string& classPath, const std::string& funcName, const std::string& param,
-                               const std::string& param1 = {});
-    [[nodiscard]] static std::string CallNativeFuncReturnValue(const std::string& classPath,
-                                                               const std::string& funcName, const std::string& param);
-    static void NativeCopyText(const std::string& content);
-    [[nodiscard]] static std::string GetGaId();
-    [[nodiscard]] static std::string GetLtvEvents(const std::string& param);
+    // The platform and native calls (GetPlatform, CallNativeFunc, ...) are bound
+    // to scripts as CUtility functions from src/native.
 };
 
 // The subset the hot-update tools share, with the same behaviour.

@@ -3,9 +3,12 @@
 
 namespace tb {
 
+void RegisterIoBindings();
+
 void RegisterIoTypes() {
     TypeRegistry::Register<CIOManager>();
     TypeRegistry::Register<CDownloadManager>();
+    RegisterIoBindings();
 }
 
 } // namespace tb
