@@ -248,4 +248,42 @@ TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
     EXPECT_TRUE(check.ok()) << check.Describe();
 }
 
+// The data folder on a small tmpfs: a new package too large to extract, then an
+// update too large to download. Each run reports the failure and the previous
+// root stays whole.
+TEST_F(RuntimeTest, FullDiskKeepsThePreviousRoot) {
+    fs::create_directories(dir / "data");
+    if (::system(("mount -t tmpfs -o size=1m tmpfs " + (dir / "data").string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        fs::path p;
+        ~Unmount() { (void)::system(("umount " + p.string() + " 2>/dev/null").c_str()); }
+    } unmount{dir / "data"};
+
+    Source("v1", 4, "v1");
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    ASSERT_EQ(Run(600), 0) << Log();
+    ASSERT_TRUE(Check("1.2.3").ok());
+
+    // A new application version whose package does not fit.
+    Source("big", 1, "v9", 3 * 1024 * 1024);
+    ASSERT_EQ(Tool({"publish", (dir / "big").string(), (dir / "pkg").string(), "--version", "1.9.0", "--package"}), 0);
+    WriteFileAtomic(dir / "config.json",
+                    "{\"dynamicParamHost\":\"" + server.url() + "\",\"updateUrl\":\"" +
+                        server.url("/update_control.txt") + "\",\"requestTimeoutSeconds\":3,\"appVersion\":\"2.0.0\"}");
+    ASSERT_EQ(Run(600), 0) << Log();
+    EXPECT_NE(Log().find("extraction failed, the previous files stay"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("No space left on device"), std::string::npos);
+    auto check = Check("1.2.3");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_NE(Log().find("game v1 init"), std::string::npos) << "the game still starts on what it has";
+
+    // An update that does not fit.
+    Prepare("v1", "1.2.3", "big", "1.3.0");
+    ASSERT_EQ(Run(600), 0) << Log();
+    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+    check = Check("1.2.3");
+    EXPECT_TRUE(Damage(check).empty()) << check.Describe();
+}
+
 } // namespace
