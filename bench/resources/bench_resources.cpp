@@ -160,6 +160,21 @@ void BM_ColdLoadResSync(benchmark::State& state) {
     }
 }
 
+// One bundle file opened and checked, beside reading its bytes.
+void BM_OpenOneBundleFile(benchmark::State& state) {
+    World w;
+    const std::string path = CAppConst::AssetBundleRootPath() + "l0/b0.bundle";
+    for (auto _ : state) benchmark::DoNotOptimize(Bundle::OpenFile(path).bundle.get());
+}
+
+// The same bundle checked from memory: the container's own cost without the file system.
+void BM_OpenOneBundleFromMemory(benchmark::State& state) {
+    World w;
+    const std::string text = ReadFile(CAppConst::AssetBundleRootPath() + "l0/b0.bundle");
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    for (auto _ : state) benchmark::DoNotOptimize(Bundle::OpenMemory(bytes, "b0").bundle.get());
+}
+
 // Baseline of the warm load: the open bundle's own lookup of an asset it already made.
 void BM_WarmBaseline_BundleCachedLoad(benchmark::State& state) {
     World w;
@@ -228,6 +243,8 @@ void BM_Open100Async(benchmark::State& state) {
 
 BENCHMARK(BM_ColdBaseline_FreadSameFiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColdLoadResSync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenOneBundleFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenOneBundleFromMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarmBaseline_BundleCachedLoad);
 BENCHMARK(BM_WarmLoadResSync);
 BENCHMARK(BM_Open100Baseline_SyncOnMainThread)->Unit(benchmark::kMillisecond)->Iterations(5);
