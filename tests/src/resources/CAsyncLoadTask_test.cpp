@@ -199,6 +199,23 @@ TEST_F(AsyncLoadTest, AFailingCallbackDoesNotCostTheOthersTheirs) {
     EXPECT_FALSE(Lines(LogLevel::Exception).empty());
 }
 
+TEST_F(AsyncLoadTest, ACallbackThatReleasesTheBundleDoesNotStrandTheNextRequest) {
+    auto first = Request("solo", "first", 1);
+    first->loadCompleted = [this](const std::string&, const std::shared_ptr<Bundle>&, const std::any&) {
+        mgr->UnloadAssetBundle("solo");  // count 1 -> 0: the record waits to close
+        calls.push_back("first");
+    };
+    (void)mgr->LoadResAsync(first);
+    (void)mgr->LoadResAsync(Request("solo", "second", 2));
+    ASSERT_TRUE(TickUntil([&] { return calls.size() == 2; }));
+    EXPECT_EQ(calls, (Names{"first", "second:2"}));
+    EXPECT_EQ(Count("solo.bundle"), 1) << "the second request brought the record back";
+    EXPECT_FALSE(Waiting("solo.bundle"));
+    m_engine->Tick();
+    m_engine->Tick();
+    EXPECT_FALSE(mgr->FindGameAsset("solo.bundle")->assetBundle->IsClosed()) << "a counted bundle is never closed";
+}
+
 TEST_F(AsyncLoadTest, CallbacksMayQueueMoreLoads) {
     auto first = Request("solo", "s", 1);
     first->loadCompleted = [this](const std::string&, const std::shared_ptr<Bundle>&, const std::any&) {
