@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
+#include "engine/web/WebPacing.h"
 #include "engine/web/WebRequest.h"
 #include "src/boot/CHotUpdateMgr.h"
 #include "src/boot/RootCheck.h"
@@ -165,6 +166,7 @@ void HotUpdate(benchmark::State& state, int files, std::size_t size) {
         EngineOptions eo;
         eo.fixedFrameTime = 1.0 / 60;
         Engine engine(eo);
+        InstallWebPacing(engine);  // as the start-up flow runs it: frames wait on the transfers
         int code = -100;
         state.ResumeTiming();
         total += Seconds([&] {
