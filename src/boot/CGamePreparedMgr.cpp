@@ -395,7 +395,7 @@ int CGamePreparedMgr::CountFiles(const std::string& path) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (!it->is_directory()) ++n;
+        if (!it->is_directory() && !IsAtomicTemporaryName(it->path().filename().string())) ++n;
     return n;
 }
 
@@ -466,7 +466,11 @@ Routine CGamePreparedMgr::CopyFolderWithProgress(std::string source, std::string
 Routine CGamePreparedMgr::CopyFolder(std::string source, std::string destination, std::string root) {
     std::vector<fs::path> files, folders;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(source, ec)) (e.is_directory() ? folders : files).push_back(e.path());
+    for (const auto& e : fs::directory_iterator(source, ec)) {
+        // A later background download cut short may have left its temporaries here.
+        if (IsAtomicTemporaryName(e.path().filename().string())) continue;
+        (e.is_directory() ? folders : files).push_back(e.path());
+    }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
     for (const auto& f : files) {

@@ -280,8 +280,10 @@ TEST_F(FlowTest, StagedUpdatesApplyOnlyAtAHigherPatch) {
         staged["lua/main.lua"] = "v2";
         staged["ui/a.bundle"] = "a";
         WriteContent(staging(), staged, c.staged);
-        // The staged list is the whole list; only changed files are in the folder.
+        // The staged list is the whole list; only changed files are in the folder,
+        // besides what a cut-short later download left.
         fs::remove(staging() + "ui/a.bundle");
+        WriteFileAtomic(staging() + "ui/s1.bundle.tbtmp-1-c9", "torn");
         auto* mgr = Boot();
         if (c.applied) {
             EXPECT_EQ(mgr->m_CopyUpdateTotalFiles, 13);   // 11 changed files, files.txt, version.txt
