@@ -293,6 +293,19 @@ void Tweener::Report(const char* what) {
     std::fprintf(stderr, "[error] tween callback failed: %s\n", what);
 }
 
+// What a callback or accessor throws is reported and counts as failure; it never leaves the library.
+template <class F>
+bool Tweener::Guarded(F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        Report(e.what());
+    } catch (...) {
+        Report("unknown error");
+    }
+    return false;
+}
+
 Tweener::Core* Tweener::Resolve(const Tween& t) noexcept {
     if (t.m_Owner != this || t.m_Slot >= m_NextFresh) return nullptr;
     Core& c = CoreAt(t.m_Slot);
@@ -390,27 +403,17 @@ double Tweener::SequenceLength(std::uint32_t slot) const noexcept {
 void Tweener::Call(std::function<void()>& fn) {
     if (!fn) return;
     ++m_CallDepth;
-    try {
+    Guarded([&] {
         fn();
-    } catch (const std::exception& e) {
-        Report(e.what());
-    } catch (...) {
-        Report("unknown error");
-    }
+        return true;
+    });
     --m_CallDepth;
 }
 
 bool Tweener::CallGet(Core& c, float* out) {
     if (!c.ops) return false;
     ++m_CallDepth;
-    bool ok = false;
-    try {
-        ok = c.ops->get(c.accessor, out);
-    } catch (const std::exception& e) {
-        Report(e.what());
-    } catch (...) {
-        Report("unknown error");
-    }
+    const bool ok = Guarded([&] { return c.ops->get(c.accessor, out); });
     --m_CallDepth;
     return ok;
 }
@@ -418,14 +421,7 @@ bool Tweener::CallGet(Core& c, float* out) {
 inline bool Tweener::CallSet(Core& c, const float* in) {
     if (!c.ops) return false;
     ++m_CallDepth;
-    bool ok = false;
-    try {
-        ok = c.ops->set(c.accessor, in);
-    } catch (const std::exception& e) {
-        Report(e.what());
-    } catch (...) {
-        Report("unknown error");
-    }
+    const bool ok = Guarded([&] { return c.ops->set(c.accessor, in); });
     --m_CallDepth;
     return ok;
 }
@@ -775,15 +771,7 @@ void Tweener::Update(float dt) {
                 v[2] = c.start[2] + c.change[2] * e;
                 v[3] = c.start[3] + c.change[3] * e;
                 // Inside the walk releases wait for its end anyway, so no call depth here.
-                bool set = false;
-                try {
-                    set = c.ops->set(c.accessor, v);
-                } catch (const std::exception& e) {
-                    Report(e.what());
-                } catch (...) {
-                    Report("unknown error");
-                }
-                if (set) {
+                if (Guarded([&] { return c.ops->set(c.accessor, v); })) {
                     m_Active[w++] = slot;
                     continue;
                 }
@@ -809,14 +797,17 @@ void Tweener::Update(float dt) {
     Flush();
 }
 
-int Tweener::KillAll(bool complete) {
+// Ends the top-level tweens `match` picks. Releases wait for the end of the walk, so slots are
+// not reused under it.
+template <class Match>
+int Tweener::KillWhere(bool complete, Match match) {
     int killed = 0;
     const std::size_t n = m_Active.size();
-    ++m_CallDepth;  // release after the walk, so slots cannot be reused under it
+    ++m_CallDepth;
     for (std::size_t i = 0; i < n && i < m_Active.size(); ++i) {
         const std::uint32_t slot = m_Active[i];
         const Core& c = CoreAt(slot);
-        if ((c.flags & (kAlive | kNested)) != kAlive) continue;
+        if ((c.flags & (kAlive | kNested)) != kAlive || !match(slot)) continue;
         const std::uint32_t generation = c.generation;
         if (complete) CompleteSlot(slot);
         if (Live(slot, generation)) KillSlot(slot);
@@ -827,23 +818,13 @@ int Tweener::KillAll(bool complete) {
     return killed;
 }
 
+int Tweener::KillAll(bool complete) {
+    return KillWhere(complete, [](std::uint32_t) { return true; });
+}
+
 int Tweener::KillTarget(const void* target, bool complete) {
     if (!target) return 0;
-    int killed = 0;
-    const std::size_t n = m_Active.size();
-    ++m_CallDepth;
-    for (std::size_t i = 0; i < n && i < m_Active.size(); ++i) {
-        const std::uint32_t slot = m_Active[i];
-        const Core& c = CoreAt(slot);
-        if ((c.flags & (kAlive | kNested)) != kAlive || ColdAt(slot).target != target) continue;
-        const std::uint32_t generation = c.generation;
-        if (complete) CompleteSlot(slot);
-        if (Live(slot, generation)) KillSlot(slot);
-        ++killed;
-    }
-    --m_CallDepth;
-    Flush();
-    return killed;
+    return KillWhere(complete, [&](std::uint32_t slot) { return ColdAt(slot).target == target; });
 }
 
 int Tweener::CountTarget(const void* target) const noexcept {

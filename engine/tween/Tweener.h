@@ -370,12 +370,16 @@ private:
 
     void CompleteSlot(std::uint32_t slot);
     void KillSlot(std::uint32_t slot);
+    template <class Match>
+    int KillWhere(bool complete, Match match);
     void Flush();
     void Release(std::uint32_t slot) noexcept;
     void Call(std::function<void()>& fn);
     bool CallGet(Core& c, float* out);
     bool CallSet(Core& c, const float* in);
     void Report(const char* what);
+    template <class F>
+    bool Guarded(F&& f);
     bool Live(std::uint32_t slot, std::uint32_t generation) const noexcept;
 
     std::vector<std::unique_ptr<Chunk>> m_Chunks;
