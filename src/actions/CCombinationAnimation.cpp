@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace tb {
 namespace {
@@ -152,117 +153,47 @@ ActionPtr CCombinationAnimation::Leaf(const CAnimationItem& item) const {
     }
 }
 
-void CCombinationAnimation::BuildIntoSequence(CSequenceContainer& seq, const std::vector<CAnimationItem>& items) const {
-    for (const auto& item : items) {
-        const bool delayed = IsLeaf(item.itemType) || item.itemType == EAnimType::None;
-        if (delayed && item.delayTime > 0) seq.Append(CDelayAction::Allocate(item.delayTime));
-        switch (item.itemType) {
-        case EAnimType::Sequence: {
-            auto child = CSequenceContainer::Allocate();
-            seq.Append(child);
-            BuildIntoSequence(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Spawn: {
-            auto child = CSpawnContainer::Allocate();
-            seq.Append(child);
-            BuildIntoGroup(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Repeat: RepeatIntoSequence(seq, item.cAnimationItems); break;
-        case EAnimType::None: break;
-        default: seq.Append(Leaf(item)); break;
-        }
+ActionPtr CCombinationAnimation::Built(const CAnimationItem& item) const {
+    switch (item.itemType) {
+    case EAnimType::Sequence: {
+        auto seq = CSequenceContainer::Allocate();
+        BuildInto(*seq, item.cAnimationItems, false);
+        return seq;
+    }
+    case EAnimType::Spawn: {
+        auto group = CSpawnContainer::Allocate();
+        BuildInto(*group, item.cAnimationItems, false);
+        return group;
+    }
+    default: return Leaf(item);
     }
 }
 
-void CCombinationAnimation::BuildIntoGroup(CSpawnContainer& group, const std::vector<CAnimationItem>& items) const {
+// A sequence waits out an item's delay before it; a group ignores delays. The children of a
+// Repeat item go into the container itself, each repeating its own count; a Repeat among them
+// is dropped, since repeats do not nest.
+template <class Container>
+void CCombinationAnimation::BuildInto(Container& into, const std::vector<CAnimationItem>& items,
+                                      bool repeated) const {
     for (const auto& item : items) {
-        switch (item.itemType) {
-        case EAnimType::Sequence: {
-            auto child = CSequenceContainer::Allocate();
-            group.Append(child);
-            BuildIntoSequence(*child, item.cAnimationItems);
-            break;
+        if constexpr (std::is_same_v<Container, CSequenceContainer>) {
+            const bool delayed = IsLeaf(item.itemType) || item.itemType == EAnimType::None ||
+                                 (repeated && item.itemType == EAnimType::Repeat);
+            if (delayed && item.delayTime > 0) into.Append(CDelayAction::Allocate(item.delayTime));
         }
-        case EAnimType::Spawn: {
-            auto child = CSpawnContainer::Allocate();
-            group.Append(child);
-            BuildIntoGroup(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Repeat: RepeatIntoGroup(group, item.cAnimationItems); break;
-        case EAnimType::None: break;
-        default: group.Append(Leaf(item)); break;
-        }
-    }
-}
-
-void CCombinationAnimation::RepeatIntoSequence(CSequenceContainer& seq,
-                                               const std::vector<CAnimationItem>& items) const {
-    for (const auto& item : items) {
-        const bool delayed = IsLeaf(item.itemType) || item.itemType == EAnimType::None ||
-                             item.itemType == EAnimType::Repeat;
-        if (delayed && item.delayTime > 0) seq.Append(CDelayAction::Allocate(item.delayTime));
-        switch (item.itemType) {
-        case EAnimType::Sequence: {
-            auto child = CSequenceContainer::Allocate();
-            seq.Append(CRepeatContainer::Allocate(child, item.repeatNum));
-            BuildIntoSequence(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Spawn: {
-            auto child = CSpawnContainer::Allocate();
-            seq.Append(CRepeatContainer::Allocate(child, item.repeatNum));
-            BuildIntoGroup(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Repeat:  // repeats do not nest: dropped
-        case EAnimType::None: break;
-        default: seq.Append(CRepeatContainer::Allocate(Leaf(item), item.repeatNum)); break;
-        }
-    }
-}
-
-void CCombinationAnimation::RepeatIntoGroup(CSpawnContainer& group, const std::vector<CAnimationItem>& items) const {
-    for (const auto& item : items) {
-        switch (item.itemType) {
-        case EAnimType::Sequence: {
-            auto child = CSequenceContainer::Allocate();
-            group.Append(CRepeatContainer::Allocate(child, item.repeatNum));
-            BuildIntoSequence(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Spawn: {
-            auto child = CSpawnContainer::Allocate();
-            group.Append(CRepeatContainer::Allocate(child, item.repeatNum));
-            BuildIntoGroup(*child, item.cAnimationItems);
-            break;
-        }
-        case EAnimType::Repeat:
-        case EAnimType::None: break;
-        default: group.Append(CRepeatContainer::Allocate(Leaf(item), item.repeatNum)); break;
+        if (item.itemType == EAnimType::Repeat) {
+            if (!repeated) BuildInto(into, item.cAnimationItems, true);
+        } else if (ActionPtr action = Built(item)) {
+            if (repeated) action = CRepeatContainer::Allocate(std::move(action), item.repeatNum);
+            into.Append(std::move(action));
         }
     }
 }
 
 void CCombinationAnimation::RunForever(const CAnimation& config) {
     for (const auto& item : config.cAnimationItems) {
-        ActionPtr repeated;
-        if (item.itemType == EAnimType::Sequence) {
-            auto seq = CSequenceContainer::Allocate();
-            BuildIntoSequence(*seq, item.cAnimationItems);
-            repeated = seq;
-        } else if (item.itemType == EAnimType::Spawn) {
-            auto group = CSpawnContainer::Allocate();
-            BuildIntoGroup(*group, item.cAnimationItems);
-            repeated = group;
-        } else if (IsLeaf(item.itemType)) {
-            repeated = Leaf(item);
-        } else {
-            continue;  // Repeat and None items are skipped
-        }
-        m_RepeatForeverRoot = CRepeatForeverContainer::Allocate(repeated);
+        if (item.itemType == EAnimType::Repeat || item.itemType == EAnimType::None) continue;
+        m_RepeatForeverRoot = CRepeatForeverContainer::Allocate(Built(item));
         CActionMgr::Instance()->RunAction(m_RepeatForeverRoot);
         return;
     }
@@ -284,7 +215,7 @@ void CCombinationAnimation::ExecuteAnimation(bool animTag) {
     auto seq = CSequenceContainer::Allocate();
     m_SequenceRoot = seq;
     m_SequenceFinished = false;
-    BuildIntoSequence(*seq, config->cAnimationItems);
+    BuildInto(*seq, config->cAnimationItems, false);
     CActionMgr& mgr = *CActionMgr::Instance();
     mgr.RunAction(seq);
     // The end is noticed directly, so it is never missed when the sequence pool is full.

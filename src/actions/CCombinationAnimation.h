@@ -82,10 +82,10 @@ public:
 private:
     Node* TargetOf(const CAnimationItem& item) const;
     ActionPtr Leaf(const CAnimationItem& item) const;
-    void BuildIntoSequence(CSequenceContainer& seq, const std::vector<CAnimationItem>& items) const;
-    void BuildIntoGroup(CSpawnContainer& group, const std::vector<CAnimationItem>& items) const;
-    void RepeatIntoSequence(CSequenceContainer& seq, const std::vector<CAnimationItem>& items) const;
-    void RepeatIntoGroup(CSpawnContainer& group, const std::vector<CAnimationItem>& items) const;
+    // The action of one item with its subtree; null for Repeat and None items.
+    ActionPtr Built(const CAnimationItem& item) const;
+    template <class Container>
+    void BuildInto(Container& into, const std::vector<CAnimationItem>& items, bool repeated) const;
     void RunForever(const CAnimation& config);
 
     bool m_Open = false;

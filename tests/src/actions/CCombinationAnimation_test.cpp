@@ -129,6 +129,48 @@ TEST_F(CombinationTest, BuildingRulesForRepeatsGroupsAndMissingTargets) {
     EXPECT_FLOAT_EQ(std::static_pointer_cast<CDelayAction>(a[3])->m_DelayTime, 0.75f);
 }
 
+TEST_F(CombinationTest, ARepeatWrapsEachContainerChildAndDropsNestedRepeats) {
+    CAnimationItem seq = Item(EAnimType::Sequence, {}, 0, 7.0f, 2);  // a container's delay is not used
+    seq.cAnimationItems = {Item(EAnimType::Move, {1, 0, 0})};
+    CAnimationItem nested = Item(EAnimType::Repeat, {}, 0, 4.0f);  // dropped, but its delay stays
+    nested.cAnimationItems = {Item(EAnimType::Move, {5, 0, 0}, 0.5f, 0, 9)};
+    CAnimationItem spawn = Item(EAnimType::Spawn, {}, 0, 0, 3);
+    spawn.cAnimationItems = {Item(EAnimType::Scale, {2, 2, 2})};
+    CAnimationItem repeat = Item(EAnimType::Repeat);
+    repeat.cAnimationItems = {seq, nested, spawn};
+    CAnimationItem inGroup = Item(EAnimType::Repeat);
+    inGroup.cAnimationItems = {Item(EAnimType::Rotate, {0, 0, 90}, 0.5f, 9.0f, 2)};
+    CAnimationItem group = Item(EAnimType::Spawn);
+    group.cAnimationItems = {inGroup};
+    CAnimation enter;
+    enter.cAnimationItems = {repeat, group};
+    Anim().isAuto = false;
+    Anim().enterConfig = enter;
+    Anim().ExecuteAnimation(true);
+    const auto& a = Anim().m_Sequence()->m_Actions;
+    const auto repeated = [](const ActionPtr& action, int count) -> ActionPtr {
+        auto rep = std::dynamic_pointer_cast<CRepeatContainer>(action);
+        if (!rep || rep->m_RepeatMaxCount != count) return nullptr;
+        return rep->m_Action;
+    };
+    ASSERT_EQ(a.size(), 4u);
+    auto inner = std::dynamic_pointer_cast<CSequenceContainer>(repeated(a[0], 2));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->m_Actions.size(), 1u);
+    EXPECT_TRUE(IsA<CMoveAction>(inner->m_Actions[0]));
+    ASSERT_TRUE(IsA<CDelayAction>(a[1]));
+    EXPECT_FLOAT_EQ(std::static_pointer_cast<CDelayAction>(a[1])->m_DelayTime, 4.0f);
+    auto innerGroup = std::dynamic_pointer_cast<CSpawnContainer>(repeated(a[2], 3));
+    ASSERT_NE(innerGroup, nullptr);
+    ASSERT_EQ(innerGroup->m_Actions.size(), 1u);
+    EXPECT_TRUE(IsA<CScaleAction>(innerGroup->m_Actions[0]));
+    // Inside a group the repeat's children repeat too, and delays are ignored.
+    auto outerGroup = std::dynamic_pointer_cast<CSpawnContainer>(a[3]);
+    ASSERT_NE(outerGroup, nullptr);
+    ASSERT_EQ(outerGroup->m_Actions.size(), 1u);
+    EXPECT_TRUE(IsA<CRotateAction>(repeated(outerGroup->m_Actions[0], 2)));
+}
+
 TEST_F(CombinationTest, AnEndlessConfigRepeatsItsFirstUsableItemOnlyAndNeverNotifies) {
     CAnimation forever;
     forever.listType = EListType::RepeatForever;
