@@ -297,6 +297,11 @@ bool CHotUpdateMgr::WriteListAndVersion() { return CommitHeldAndLists(); }
 // version: a version on disk vouches for its list and files. A failure puts back
 // the old files, list and version and keeps the downloads for a retry.
 bool CHotUpdateMgr::CommitHeldAndLists() {
+    if (!m_ServerFileInfos) {
+        // Without a fetched server list there is nothing to vouch for: keep the local one.
+        Log::Error("no server file list has been read; the local list stays");
+        return false;
+    }
     std::string list;
     if (m_ServerFileInfos)
         for (const auto& line : *m_ServerFileInfos) list += line + "\n";

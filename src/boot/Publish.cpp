@@ -78,10 +78,12 @@ PublishReport PublishContent(const fs::path& source, const fs::path& output, con
         }
         fs::create_directories(output);
         if (options.controlTemplate) {
+            // The game appends "/" + path to the base address.
+            std::string base = options.baseUrl;
+            while (base.size() > 1 && base.back() == '/') base.pop_back();
             const std::string v = options.version + "," + options.forcedFlag;
-            WriteFileAtomic(output / "update_control.txt", v + "\n" + v + "\n" + options.baseUrl + "\n" +
-                                                               options.baseUrl + "\n" + options.storeUrl + "\n" +
-                                                               options.storeUrl + "\n");
+            WriteFileAtomic(output / "update_control.txt", v + "\n" + v + "\n" + base + "\n" + base + "\n" +
+                                                               options.storeUrl + "\n" + options.storeUrl + "\n");
         }
         WriteFileAtomic(output / "files.txt", list);
         WriteFileAtomic(output / "version.txt", options.version);

@@ -242,6 +242,19 @@ TEST_F(HotUpdateTest, StagingTargetLeavesTheRootAlone) {
     EXPECT_TRUE(CheckAssetRoot(root(), "1.2.3").ok());
 }
 
+TEST_F(HotUpdateTest, DownloadWithoutAListKeepsTheLocalOne) {
+    const std::string list = WriteContent(root(), kOld, "1.2.3");
+    codes.clear();
+    auto* mgr = CHotUpdateMgr::Instance();
+    mgr->StartRequestServerFileInfo(nullptr, true);  // sets the target; no server address yet
+    ASSERT_TRUE(StepUntil([&] { return !mgr->isDownloading(); }));
+    StepFrames(2);
+    mgr->DoHotUpdate();  // a script asking for a download with nothing fetched
+    StepFrames(2);
+    EXPECT_EQ(Read("files.txt"), list);
+    EXPECT_TRUE(CheckAssetRoot(root(), "1.2.3").ok());
+}
+
 TEST_F(HotUpdateTest, NothingToDownloadOrNoListIsCodeTwo) {
     WriteContent(root(), kOld, "1.2.3");
     Publish(kOld, "1.3.0");

@@ -29,7 +29,7 @@ protected:
     tb::PublishOptions Options(const std::string& version) {
         tb::PublishOptions o;
         o.version = version;
-        o.baseUrl = "http://127.0.0.1:9/hot";
+        o.baseUrl = "http://127.0.0.1:9/hot/";  // a trailing slash is dropped
         return o;
     }
     fs::path dir;
