@@ -2,6 +2,7 @@
 #include "apps/tamblern/Commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,9 @@ void PrintUsage(std::FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without TZ the C library re-reads the zone file on every time conversion (bundle entries
+    // convert theirs on each open); set once, before any thread starts.
+    ::setenv("TZ", ":/etc/localtime", 0);
     if (argc < 2) {
         std::fprintf(stderr, "tamblern: error: no command given\n");
         PrintUsage(stderr);

@@ -14,6 +14,23 @@ function luaMain:init()
         .. tostring(CUtility.GetSystemLanguage()) .. ")")
     self.garden = garden.new()
     self.nextReport = 0.5
+    self:openSignboard()
+end
+
+-- The garden's signboard comes from the "garden/ui" bundle: a texture, a template and a text.
+function luaMain:openSignboard()
+    local res = CResourceMgr.Instance
+    local sign = res:LoadResSync("garden/ui", "sign", "Texture")
+    local welcome = res:LoadResSync("garden/ui", "welcome", "TextAsset")
+    local template = res:LoadGameObject("garden/ui", "signboard")
+    if IsNull(sign) or IsNull(welcome) or template == nil then
+        Debug.LogWarning("Coin Garden: the signboard bundle is missing")
+        return
+    end
+    local board = template:Instantiate()
+    Debug.Log("Coin Garden: " .. welcome.text .. " (sign " .. sign.width .. "x" .. sign.height .. ", "
+        .. board.name .. " with " .. board.transform.childCount .. " parts)")
+    res:DebugInfo()
 end
 
 function luaMain:onUpdate()

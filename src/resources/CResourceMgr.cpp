@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/AtomicFile.h"
+#include "src/native/CSdkFacades.h"
 #include "src/core/CAppConst.h"
 
 namespace tb {
@@ -36,7 +37,7 @@ bool IsNormalised(const std::string& name) {
 }
 
 // The platform code of this desktop build (CUtility.GetPlatform's answer here).
-int DesktopPlatformCode() { return 2; }
+int DesktopPlatformCode() { return CUtilityNative::GetPlatform(); }
 
 // A relative path of plain names, as the built-in resource store addresses its files.
 bool IsStorePath(std::string_view path) {
