@@ -154,9 +154,12 @@ Routine CHotUpdateMgr::FileListRoutine() {
         const std::string body(request->text());
         Log::Error(body);
         std::vector<std::string> kept;
+        int entries = 0, refusedEntries = 0;
         for (auto& line : SplitKeepEmpty(body, '\n')) {
             bool refused = false;
             const auto entry = ParseFileListLine(line, &refused);
+            entries += entry.has_value();
+            refusedEntries += refused;
             if (refused) {
                 // Never written, never listed: a path outside the root or an entry
                 // that cannot be checked after download.
@@ -174,7 +177,9 @@ Routine CHotUpdateMgr::FileListRoutine() {
             kept.push_back(std::move(line));
         }
         m_ServerFileInfos = std::move(kept);
-        m_ListFetched = true;
+        // Only a clean list may stand in for the local one without any download
+        // (an error page served as text has no entries at all).
+        m_ListFetched = entries > 0 && refusedEntries == 0;
     }
     request->Release();
     m_Request.reset();

@@ -265,12 +265,19 @@ TEST_F(HotUpdateTest, NothingToDownloadOrNoListIsCodeTwo) {
     EXPECT_EQ(Read("version.txt"), "1.3.0");
     EXPECT_EQ(Check(), -1);
 
-    fs::remove(base / "www" / "hot" / "files.txt");
+    // No list, or a page that is not a list: nothing changes.
+    const std::string localList = Read("files.txt");
     Serve("update_control.txt", ControlFile("1.4.0", "0", hotUrl()));
-    ASSERT_EQ(Check(), 1);
-    EXPECT_EQ(Download(), (std::vector<int>{2}));
-    EXPECT_EQ(Read("version.txt"), "1.3.0");
-    EXPECT_TRUE(CheckAssetRoot(root(), "1.3.0").ok());
+    for (const char* body : {"", "<html><body>Service unavailable</body></html>\n"}) {
+        SCOPED_TRACE(body);
+        if (*body) Serve("hot/files.txt", body);
+        else fs::remove(base / "www" / "hot" / "files.txt");
+        ASSERT_EQ(Check(), 1);
+        EXPECT_EQ(Download(), (std::vector<int>{2}));
+        EXPECT_EQ(Read("version.txt"), "1.3.0");
+        EXPECT_EQ(Read("files.txt"), localList);
+        EXPECT_TRUE(CheckAssetRoot(root(), "1.3.0").ok());
+    }
 }
 
 } // namespace
