@@ -33,6 +33,7 @@ public:
 private:
     friend class CEventMgr;
     int m_ActiveId = 0;  // the id under which the bus holds it now; 0 when it holds it not
+    int m_EventKey = 0;  // the key it is listed under while the bus holds it
 };
 
 } // namespace tb

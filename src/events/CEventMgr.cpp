@@ -26,14 +26,8 @@ void CEventMgr::Init() {
 int CEventMgr::RegisterEvent(int eventKey, EventCallback action, ObjectArray param) {
     auto handler = CEventHandler::Allocate(std::move(action), std::move(param));
     const int id = ++m_EventUniqueId;
-    if (!isLocked()) {
-        Add(eventKey, id, std::move(handler));
-        return id;
-    }
-    m_IsDirty = true;
-    m_CacheEventKeyList.push_back(eventKey);
-    m_CacheEventIdList.push_back(id);
-    m_CacheHandlerList.push_back(std::move(handler));
+    if (isLocked()) m_Parked.push_back({eventKey, id, std::move(handler)});
+    else Add(eventKey, id, std::move(handler));
     return id;
 }
 
@@ -41,49 +35,45 @@ void CEventMgr::Add(int eventKey, int uniqueId, std::shared_ptr<CEventHandler> h
     auto& set = m_EventKeyMap[eventKey];
     if (!set) set = std::make_shared<IdSet>();
     handler->m_ActiveId = uniqueId;
+    handler->m_EventKey = eventKey;
     set->push_back({uniqueId, handler});
     m_EventMap[uniqueId] = std::move(handler);
 }
 
+void CEventMgr::Unlist(int eventKey, int uniqueId) {
+    auto it = m_EventKeyMap.find(eventKey);
+    if (it == m_EventKeyMap.end()) return;
+    std::shared_ptr<IdSet>& set = it->second;
+    if (set.use_count() > 1) set = std::make_shared<IdSet>(*set);  // a broadcast walks the old list
+    std::erase_if(*set, [uniqueId](const Registration& r) { return r.id == uniqueId; });
+    if (set->empty()) m_EventKeyMap.erase(it);
+}
+
 void CEventMgr::Update() {
-    if (isLocked() || !m_IsDirty) return;
-    for (std::size_t i = 0; i < m_CacheEventIdList.size(); ++i)
-        Add(m_CacheEventKeyList[i], m_CacheEventIdList[i], std::move(m_CacheHandlerList[i]));
-    m_CacheEventKeyList.clear();
-    m_CacheEventIdList.clear();
-    m_CacheHandlerList.clear();
-    m_IsDirty = false;
+    if (isLocked() || m_Parked.empty()) return;
+    for (Parked& p : m_Parked) Add(p.eventKey, p.id, std::move(p.handler));
+    m_Parked.clear();
 }
 
 void CEventMgr::RemoveByUniqueId(int uniqueId) {
     if (auto it = m_EventMap.find(uniqueId); it != m_EventMap.end()) {
         auto handler = std::move(it->second);
         m_EventMap.erase(it);
+        Unlist(handler->m_EventKey, uniqueId);
         handler->m_ActiveId = 0;
         HandBack(std::move(handler));
         return;
     }
-    for (std::size_t i = 0; i < m_CacheEventIdList.size(); ++i) {
-        if (m_CacheEventIdList[i] != uniqueId) continue;
-        m_CacheEventKeyList.erase(m_CacheEventKeyList.begin() + static_cast<std::ptrdiff_t>(i));
-        m_CacheEventIdList.erase(m_CacheEventIdList.begin() + static_cast<std::ptrdiff_t>(i));
-        m_CacheHandlerList.erase(m_CacheHandlerList.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-    }
+    std::erase_if(m_Parked, [uniqueId](const Parked& p) { return p.id == uniqueId; });
 }
 
 void CEventMgr::RemoveByEventKey(int eventKey) {
     if (auto it = m_EventKeyMap.find(eventKey); it != m_EventKeyMap.end()) {
-        const std::shared_ptr<IdSet> set = it->second;
+        const std::shared_ptr<IdSet> set = std::move(it->second);
+        m_EventKeyMap.erase(it);
         for (const Registration& r : *set) RemoveByUniqueId(r.id);
-        m_EventKeyMap.erase(eventKey);
     }
-    for (std::size_t i = m_CacheEventKeyList.size(); i-- > 0;) {
-        if (m_CacheEventKeyList[i] != eventKey) continue;
-        m_CacheEventKeyList.erase(m_CacheEventKeyList.begin() + static_cast<std::ptrdiff_t>(i));
-        m_CacheEventIdList.erase(m_CacheEventIdList.begin() + static_cast<std::ptrdiff_t>(i));
-        m_CacheHandlerList.erase(m_CacheHandlerList.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    std::erase_if(m_Parked, [eventKey](const Parked& p) { return p.eventKey == eventKey; });
 }
 
 void CEventMgr::BroadcastEvent(int eventKey, bool isRemove, const ObjectArray& param) {

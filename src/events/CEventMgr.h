@@ -32,17 +32,27 @@ public:
     void Update() override;
 
     [[nodiscard]] bool isLocked() const noexcept { return m_LockDepth > 0; }
-    [[nodiscard]] int parkedCount() const noexcept { return static_cast<int>(m_CacheEventIdList.size()); }
+    [[nodiscard]] int parkedCount() const noexcept { return static_cast<int>(m_Parked.size()); }
     [[nodiscard]] int handlerCount() const noexcept { return static_cast<int>(m_EventMap.size()); }
+    // Registrations a broadcast of the key walks.
+    [[nodiscard]] int listedCount(int eventKey) const noexcept {
+        auto it = m_EventKeyMap.find(eventKey);
+        return it == m_EventKeyMap.end() ? 0 : static_cast<int>(it->second->size());
+    }
 
 private:
     struct Registration {
         int id;
         std::shared_ptr<CEventHandler> handler;  // alive while handler->m_ActiveId == id
     };
-    // The ids of a key in the order they were added. Shared so that a broadcast can finish
-    // walking a set that a handler removed from the map.
+    // The registrations of a key in the order they were added. Shared so that a broadcast can
+    // finish walking a list that its handlers changed: a change while it walks makes a new list.
     using IdSet = std::vector<Registration>;
+    struct Parked {
+        int eventKey;
+        int id;
+        std::shared_ptr<CEventHandler> handler;
+    };
 
     // Keeps the bus locked until the outermost broadcast ends, also on an error.
     class LockScope {
@@ -57,6 +67,8 @@ private:
     };
 
     void Add(int eventKey, int uniqueId, std::shared_ptr<CEventHandler> handler);
+    // Takes one registration off its key's list.
+    void Unlist(int eventKey, int uniqueId);
     // Hands a record back to its pool, after the outermost broadcast when one is running
     // (the record's callback may be the one running).
     void HandBack(std::shared_ptr<CEventHandler> handler);
@@ -68,10 +80,7 @@ private:
     std::unordered_map<int, std::shared_ptr<IdSet>> m_EventKeyMap;
     int m_EventUniqueId = 0;
     int m_LockDepth = 0;
-    bool m_IsDirty = false;
-    std::vector<int> m_CacheEventKeyList;
-    std::vector<int> m_CacheEventIdList;
-    std::vector<std::shared_ptr<CEventHandler>> m_CacheHandlerList;
+    std::vector<Parked> m_Parked;  // registered during a broadcast, in order
     std::vector<std::shared_ptr<CEventHandler>> m_PendingHandBack;
 };
 

@@ -173,6 +173,27 @@ TEST_F(EventMgrTest, RemovingAKeyFromInsideItsOwnBroadcastFinishesTheWalkSafely)
     EXPECT_EQ(mgr.handlerCount(), 0);
 }
 
+TEST_F(EventMgrTest, RemovedRegistrationsLeaveTheirKeysList) {
+    // A screen that registers and removes its handler each time it opens must not grow the
+    // list every broadcast walks.
+    const int kept = mgr.RegisterEvent(8, Record("kept"), {});
+    for (int i = 0; i < 100; ++i) mgr.RemoveByUniqueId(mgr.RegisterEvent(8, Record("gone"), {}));
+    EXPECT_EQ(mgr.listedCount(8), 1);
+    // Removed during a broadcast: the walk finishes its own list, the key's list shrinks at once.
+    int self = 0;
+    self = mgr.RegisterEvent(8, [&](const ObjectArray&) {
+        calls.push_back("self");
+        mgr.RemoveByUniqueId(self);
+        EXPECT_EQ(mgr.listedCount(8), 1);
+    }, {});
+    mgr.RegisterEvent(8, Record("after"), {});
+    mgr.RemoveByUniqueId(kept);  // gone before the broadcast: not called
+    mgr.BroadcastEvent(8, false, {});
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "after"}));
+    EXPECT_EQ(mgr.listedCount(8), 1);
+    EXPECT_EQ(mgr.handlerCount(), 1);
+}
+
 TEST_F(EventMgrTest, HandlerRecordsArePooled) {
     CSingletonProperty<CDefaultPool<CEventHandler>>::Dispose();
     auto& pool = *CDefaultPool<CEventHandler>::Instance();
