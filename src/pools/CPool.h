@@ -116,8 +116,7 @@ public:
     [[nodiscard]] int maxCount() const noexcept { return this->m_MaxCount; }
     void SetMaxCount(int value) {
         const int keep = value <= 0 ? 0 : value;
-        if (value < this->count())
-            while (this->count() > keep) this->m_CacheStack.pop_back();
+        while (this->count() > keep) this->m_CacheStack.pop_back();
         this->m_MaxCount = value;
     }
 };

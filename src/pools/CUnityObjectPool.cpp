@@ -73,14 +73,12 @@ void CUnityObjectPool::Clear() {
 
 void CUnityObjectPool::SetMaxCount(int value) {
     const int keep = value <= 0 ? 0 : value;
-    if (value < count()) {
-        while (count() > keep) {
-            Handle<Node> obj = m_CacheStack.back();
-            m_CacheStack.pop_back();
-            if (Node* n = obj.get()) {
-                Forget(n->GetInstanceID());
-                Node::Destroy(n);
-            }
+    while (count() > keep) {
+        Handle<Node> obj = m_CacheStack.back();
+        m_CacheStack.pop_back();
+        if (Node* n = obj.get()) {
+            Forget(n->GetInstanceID());
+            Node::Destroy(n);
         }
     }
     m_MaxCount = value;
