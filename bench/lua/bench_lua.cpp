@@ -1,14 +1,40 @@
-// The binding kernel beside the raw Lua C API doing the same work, in the same
-// process. Each pair prints the kernel's time as a ratio of the raw version.
-//   (a) one frame's luaMain calls through the bridge vs lua_getfield + lua_pcall
-//   (b) a bound static function with two numbers vs a raw lua_CFunction
-//   (c) obj:get() / obj:set(i) on a bound userdata vs a raw metatable method
-//   (d) a component field read through the type declarations vs a raw getter
+// The binding kernel beside hand-written raw Lua C API code doing the same work,
+// in the same process and the same Lua state.
+//
+// Each benchmark runs the two sides in turns, a batch at a time (the order
+// alternating), and reports the counter `ratio`: the median over all turns of
+// kernel time / raw time. A machine busy with other work slows both sides of a
+// turn alike, so the ratio holds where absolute times wander. `raw_ns` and
+// `ours_ns` are the mean times of one operation on each side.
+//
+//   (a) FrameCalls: one frame's luaMain calls onUpdate + onCoUpdate + onLateUpdate.
+//       ours: ILuaMainBridge, which holds the table by a registry reference and,
+//             per call, looks the function up by name, fails on a non-function,
+//             and calls it protected with the traceback handler and the table first.
+//       raw (FrameCalls):       the same steps by hand: push the handler,
+//             lua_rawgeti the table from its registry reference, lua_getfield,
+//             check for a function, push the table, lua_pcall with the handler,
+//             restore the top.
+//       raw (FrameCallsOnStack): as above with the table kept on the stack for
+//             the whole run (no registry read), which a host holding a script
+//             table across frames cannot do; shown for comparison.
+//       raw (FrameCallsBare):   lua_getfield + lua_pcall with no message handler
+//             and no function check, the lower bound; shown for comparison.
+//   (b) Static: a Lua loop calling a bound static function with two numbers,
+//       against a raw lua_CFunction using luaL_checknumber.
+//   (c) Method: a Lua loop of obj:set(obj:get() + 1) on a bound userdata, against
+//       a raw metatable with two lua_CFunctions using luaL_checkudata.
+//   (d) Field: a Lua loop reading a declared component field (the component class
+//       is not bound: it reaches Lua through its type declarations), against a
+//       userdata whose raw __index knows the one field.
+// The Lua loops are compiled once; each turn calls the compiled function.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -20,8 +46,50 @@
 namespace {
 
 using tb::lua::State;
+using Clock = std::chrono::steady_clock;
 
-constexpr int kInner = 1000; // calls per Lua chunk run
+// Runs ours() and raw() in alternating turns of `batch` calls each; `ops` is
+// the number of operations one call makes (for the per-operation times).
+template <class Raw, class Ours>
+void Paired(benchmark::State& st, int batch, int ops, Raw raw, Ours ours) {
+    for (int i = 0; i < batch; ++i) raw(), ours(); // warm both paths
+    std::vector<double> ratios;
+    Clock::duration rawTotal{}, oursTotal{};
+    bool rawFirst = true;
+    auto timed = [batch](auto& fn) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) fn();
+        return Clock::now() - t0;
+    };
+    for (auto _ : st) {
+        Clock::duration r{}, o{};
+        if (rawFirst) {
+            r = timed(raw);
+            o = timed(ours);
+        } else {
+            o = timed(ours);
+            r = timed(raw);
+        }
+        rawFirst = !rawFirst;
+        rawTotal += r;
+        oursTotal += o;
+        if (r.count() > 0) ratios.push_back(static_cast<double>(o.count()) / static_cast<double>(r.count()));
+    }
+    if (ratios.empty()) return;
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    const double n = static_cast<double>(st.iterations()) * batch * ops;
+    st.counters["ratio"] = ratios[ratios.size() / 2];
+    st.counters["raw_ns"] = std::chrono::duration<double, std::nano>(rawTotal).count() / n;
+    st.counters["ours_ns"] = std::chrono::duration<double, std::nano>(oursTotal).count() / n;
+}
+
+// Calls the global function `name` (a compiled loop), as both sides do.
+void CallGlobal(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+}
+
+// ---- (a) frame calls -------------------------------------------------------
 
 const char* kMain = R"(
     luaMain = { n = 0 }
@@ -30,55 +98,70 @@ const char* kMain = R"(
     function luaMain:onLateUpdate() self.n = self.n + 1 end
 )";
 
-// ---- (a) frame calls -------------------------------------------------------
+constexpr const char* kFrameNames[] = {"onUpdate", "onCoUpdate", "onLateUpdate"};
+constexpr int kFrameBatch = 200;
 
-void FrameCallsBridge(benchmark::State& st) {
+void FrameCallsWith(benchmark::State& st, void (*raw)(lua_State*, int ref, int onStack)) {
     State lua(false);
     lua.DoString(kMain);
+    lua_State* L = lua.Get();
     tb::ILuaMainBridge main(tb::lua::LuaTable(lua.Global("luaMain")));
-    for (auto _ : st) {
-        main.onUpdate();
-        main.onCoUpdate();
-        main.onLateUpdate();
+    lua_getglobal(L, "luaMain");
+    const int onStack = lua_gettop(L);
+    lua_pushvalue(L, onStack);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    Paired(
+        st, kFrameBatch, 1, [&] { raw(L, ref, onStack); },
+        [&] {
+            main.onUpdate();
+            main.onCoUpdate();
+            main.onLateUpdate();
+        });
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    lua_settop(L, 0);
+}
+
+void FrameRawRef(lua_State* L, int ref, int) {
+    for (const char* name : kFrameNames) {
+        const int base = lua_gettop(L);
+        lua_pushcfunction(L, &tb::lua::MessageHandler);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        if (lua_getfield(L, base + 2, name) == LUA_TFUNCTION) {
+            lua_pushvalue(L, base + 2);
+            lua_pcall(L, 1, 0, base + 1);
+        }
+        lua_settop(L, base);
     }
 }
 
-void FrameCallsRaw(benchmark::State& st) {
-    State lua(false);
-    lua.DoString(kMain);
-    lua_State* L = lua.Get();
-    lua_getglobal(L, "luaMain");
-    const int t = lua_gettop(L);
-    for (auto _ : st) {
-        for (const char* name : {"onUpdate", "onCoUpdate", "onLateUpdate"}) {
-            lua_getfield(L, t, name);
+void FrameRawOnStack(lua_State* L, int, int t) {
+    for (const char* name : kFrameNames) {
+        const int base = lua_gettop(L);
+        lua_pushcfunction(L, &tb::lua::MessageHandler);
+        if (lua_getfield(L, t, name) == LUA_TFUNCTION) {
             lua_pushvalue(L, t);
-            if (lua_pcall(L, 1, 0, 0) != LUA_OK) lua_pop(L, 1);
+            lua_pcall(L, 1, 0, base + 1);
         }
+        lua_settop(L, base);
     }
-    lua_pop(L, 1);
 }
 
-// The same with a traceback handler, which the bridge's calls carry too.
-void FrameCallsRawTraceback(benchmark::State& st) {
-    State lua(false);
-    lua.DoString(kMain);
-    lua_State* L = lua.Get();
-    lua_getglobal(L, "luaMain");
-    const int t = lua_gettop(L);
-    for (auto _ : st) {
-        for (const char* name : {"onUpdate", "onCoUpdate", "onLateUpdate"}) {
-            lua_pushcfunction(L, &tb::lua::MessageHandler);
-            lua_getfield(L, t, name);
-            lua_pushvalue(L, t);
-            lua_pcall(L, 1, 0, t + 1);
-            lua_settop(L, t);
-        }
+void FrameRawBare(lua_State* L, int, int t) {
+    for (const char* name : kFrameNames) {
+        lua_getfield(L, t, name);
+        lua_pushvalue(L, t);
+        if (lua_pcall(L, 1, 0, 0) != LUA_OK) lua_pop(L, 1);
     }
-    lua_pop(L, 1);
 }
+
+void FrameCalls(benchmark::State& st) { FrameCallsWith(st, &FrameRawRef); }
+void FrameCallsOnStack(benchmark::State& st) { FrameCallsWith(st, &FrameRawOnStack); }
+void FrameCallsBare(benchmark::State& st) { FrameCallsWith(st, &FrameRawBare); }
 
 // ---- (b) static function ---------------------------------------------------
+
+constexpr int kInner = 1000; // operations per loop call
+constexpr int kLoopBatch = 4;
 
 double Add(double a, double b) { return a + b; }
 
@@ -87,25 +170,20 @@ int RawAdd(lua_State* L) {
     return 1;
 }
 
-const char* kStaticLoop = "local f = Calc.Add local s = 0 for i = 1, 1000 do s = f(s, i) end";
-
-void StaticBound(benchmark::State& st) {
+void Static(benchmark::State& st) {
     struct CalcTag {};
     State lua(false);
     lua.BindWith([](tb::lua::Binder& b) { b.Class<CalcTag>("Calc").Static<&Add>("Add"); });
-    for (auto _ : st) lua.DoString(kStaticLoop);
-    st.SetItemsProcessed(st.iterations() * kInner);
-}
-
-void StaticRaw(benchmark::State& st) {
-    State lua(false);
     lua_State* L = lua.Get();
     lua_newtable(L);
     lua_pushcfunction(L, &RawAdd);
     lua_setfield(L, -2, "Add");
-    lua_setglobal(L, "Calc");
-    for (auto _ : st) lua.DoString(kStaticLoop);
-    st.SetItemsProcessed(st.iterations() * kInner);
+    lua_setglobal(L, "RawCalc");
+    lua.DoString(R"(
+        function ours() local f = Calc.Add local s = 0 for i = 1, 1000 do s = f(s, i) end end
+        function raw() local f = RawCalc.Add local s = 0 for i = 1, 1000 do s = f(s, i) end end
+    )");
+    Paired(st, kLoopBatch, kInner, [L] { CallGlobal(L, "raw"); }, [L] { CallGlobal(L, "ours"); });
 }
 
 // ---- (c) method on a userdata ----------------------------------------------
@@ -115,18 +193,6 @@ struct Box {
     [[nodiscard]] int get() const { return value; }
     void set(int v) { value = v; }
 };
-
-const char* kMethodLoop = "local o = box for i = 1, 1000 do o:set(o:get() + 1) end";
-
-void MethodBound(benchmark::State& st) {
-    State lua(false);
-    lua.BindWith([](tb::lua::Binder& b) {
-        b.Class<Box>("Box").Constructor<tb::lua::Args<>>().Method<&Box::get>("get").Method<&Box::set>("set");
-    });
-    lua.DoString("box = Box()");
-    for (auto _ : st) lua.DoString(kMethodLoop);
-    st.SetItemsProcessed(st.iterations() * kInner * 2);
-}
 
 int RawGet(lua_State* L) {
     auto* box = static_cast<Box*>(luaL_checkudata(L, 1, "RawBox"));
@@ -139,8 +205,11 @@ int RawSet(lua_State* L) {
     return 0;
 }
 
-void MethodRaw(benchmark::State& st) {
+void Method(benchmark::State& st) {
     State lua(false);
+    lua.BindWith([](tb::lua::Binder& b) {
+        b.Class<Box>("Box").Constructor<tb::lua::Args<>>().Method<&Box::get>("get").Method<&Box::set>("set");
+    });
     lua_State* L = lua.Get();
     new (lua_newuserdatauv(L, sizeof(Box), 0)) Box();
     luaL_newmetatable(L, "RawBox");
@@ -151,9 +220,13 @@ void MethodRaw(benchmark::State& st) {
     lua_setfield(L, -2, "set");
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
-    lua_setglobal(L, "box");
-    for (auto _ : st) lua.DoString(kMethodLoop);
-    st.SetItemsProcessed(st.iterations() * kInner * 2);
+    lua_setglobal(L, "rawbox");
+    lua.DoString(R"(
+        box = Box()
+        function ours() local o = box for i = 1, 1000 do o:set(o:get() + 1) end end
+        function raw() local o = rawbox for i = 1, 1000 do o:set(o:get() + 1) end end
+    )");
+    Paired(st, kLoopBatch, kInner * 2, [L] { CallGlobal(L, "raw"); }, [L] { CallGlobal(L, "ours"); });
 }
 
 // ---- (d) component field ---------------------------------------------------
@@ -165,24 +238,13 @@ public:
     float speed = 2.5f;
 };
 
-const char* kFieldLoop = "local m = mover local s = 0 for i = 1, 1000 do s = s + m.speed end";
-
-void FieldDeclared(benchmark::State& st) {
-    tb::Engine engine(tb::EngineOptions{.fixedFrameTime = 0.02});
-    tb::TypeRegistry::Register<Mover>();
-    State lua(false);
-    lua.DoString("mover = Node('m'):AddComponent('BenchMover')");
-    for (auto _ : st) lua.DoString(kFieldLoop);
-    st.SetItemsProcessed(st.iterations() * kInner);
-}
-
 // The hand-written getter: a userdata holding the component pointer and an
 // __index that knows the one field.
 int RawFieldIndex(lua_State* L) {
     auto* m = *static_cast<Mover**>(luaL_checkudata(L, 1, "RawMover"));
     size_t n = 0;
     const char* key = luaL_checklstring(L, 2, &n);
-    if (n == 5 && std::string_view(key, n) == "speed") {
+    if (std::string_view(key, n) == "speed") {
         lua_pushnumber(L, m->speed);
         return 1;
     }
@@ -190,63 +252,39 @@ int RawFieldIndex(lua_State* L) {
     return 1;
 }
 
-void FieldRaw(benchmark::State& st) {
+void Field(benchmark::State& st) {
     tb::Engine engine(tb::EngineOptions{.fixedFrameTime = 0.02});
-    auto* node = tb::Node::Create("m");
-    auto* mover = node->AddComponent<Mover>();
+    tb::TypeRegistry::Register<Mover>();
     State lua(false);
     lua_State* L = lua.Get();
+    auto* mover = tb::Node::Create("raw")->AddComponent<Mover>();
     *static_cast<Mover**>(lua_newuserdatauv(L, sizeof(Mover*), 0)) = mover;
     luaL_newmetatable(L, "RawMover");
     lua_pushcfunction(L, &RawFieldIndex);
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
-    lua_setglobal(L, "mover");
-    for (auto _ : st) lua.DoString(kFieldLoop);
-    st.SetItemsProcessed(st.iterations() * kInner);
+    lua_setglobal(L, "rawmover");
+    lua.DoString(R"(
+        mover = Node('m'):AddComponent('BenchMover')
+        function ours() local m = mover local s = 0 for i = 1, 1000 do s = s + m.speed end end
+        function raw() local m = rawmover local s = 0 for i = 1, 1000 do s = s + m.speed end end
+    )");
+    Paired(st, kLoopBatch, kInner, [L] { CallGlobal(L, "raw"); }, [L] { CallGlobal(L, "ours"); });
 }
 
-BENCHMARK(FrameCallsRaw);
-BENCHMARK(FrameCallsRawTraceback);
-BENCHMARK(FrameCallsBridge);
-BENCHMARK(StaticRaw);
-BENCHMARK(StaticBound);
-BENCHMARK(MethodRaw);
-BENCHMARK(MethodBound);
-BENCHMARK(FieldRaw);
-BENCHMARK(FieldDeclared);
-
-// Prints each kernel benchmark as a ratio of its raw baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"FrameCallsBridge", "FrameCallsRaw"}, {"FrameCallsBridge", "FrameCallsRawTraceback"},
-            {"StaticBound", "StaticRaw"},
-            {"MethodBound", "MethodRaw"}, {"FieldDeclared", "FieldRaw"}};
-        std::printf("\nratio to the raw Lua C API (lower is better):\n");
-        for (auto [ours, raw] : pairs)
-            if (times_.count(ours) && times_.count(raw))
-                std::printf("  %-18s %.2fx of %s\n", ours, times_[ours] / times_[raw], raw);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+BENCHMARK(FrameCalls);
+BENCHMARK(FrameCallsOnStack);
+BENCHMARK(FrameCallsBare);
+BENCHMARK(Static);
+BENCHMARK(Method);
+BENCHMARK(Field);
 
 } // namespace
 
 int main(int argc, char** argv) {
     tb::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -48,8 +48,9 @@ struct TypeInfo {
     int (*dynamicIndex)(lua_State*) = nullptr;
     int (*dynamicNewIndex)(lua_State*) = nullptr;
     // Data-driven properties: a getter or setter table entry that is a light
-    // userdata is a field record handed to these, with the stack as for any
-    // getter (object, key) or setter (object, key, value).
+    // userdata is a field record handed to these, with the object at 1, the
+    // key at 2 and, for a setter, the value at 3 (a getter pushes its result
+    // on top of whatever lies above).
     int (*fieldGet)(lua_State*, const void* field) = nullptr;
     int (*fieldSet)(lua_State*, const void* field) = nullptr;
     const std::type_info* cppType = nullptr;
@@ -105,8 +106,10 @@ template <class H>
 }
 
 [[nodiscard]] inline Proxy* ToProxy(lua_State* L, int idx) noexcept {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(Proxy)) return nullptr;
-    auto* p = static_cast<Proxy*>(lua_touserdata(L, idx));
+    // Light userdata pass lua_touserdata too, but their raw length is 0.
+    void* u = lua_touserdata(L, idx);
+    if (!u || lua_rawlen(L, idx) < sizeof(Proxy)) return nullptr;
+    auto* p = static_cast<Proxy*>(u);
     return p->cookie == kProxyCookie ? p : nullptr;
 }
 
@@ -138,6 +141,10 @@ int PCall(lua_State* L, int nargs, int nresults) noexcept;
 int MessageHandler(lua_State* L);
 // Pops the error message left by PCall and returns it with its traceback.
 [[nodiscard]] LuaException TakeError(lua_State* L);
+// Cold paths of the calls into Lua, out of line so the hot path stays small:
+// throw TakeError(L), and throw LuaException(a + b + c).
+[[noreturn, gnu::cold]] void ThrowTakenError(lua_State* L);
+[[noreturn, gnu::cold]] void ThrowLuaError(std::string_view a, std::string_view b = {}, std::string_view c = {});
 
 // tostring(value at idx), run protected (a __tostring may raise); throws LuaException.
 [[nodiscard]] std::string ToDisplayString(lua_State* L, int idx);

@@ -169,7 +169,8 @@ int Invoke(lua_State* L) {
             n = CallAndPush<typename S::Ret>(
                 L, [&]() -> decltype(auto) { return F(P::template At<I>::Deref(std::get<I>(st))...); });
         }
-        return (n + ... + P::template At<I>::PushOut(L, std::get<I>(st)));
+        ((n += P::template At<I>::PushOut(L, std::get<I>(st))), ...); // the comma keeps the order
+        return n;
     }(std::make_index_sequence<P::kSize>{});
 }
 

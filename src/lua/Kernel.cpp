@@ -65,13 +65,13 @@ int GetTable(lua_State* L) {
 // __index of instances: methods, then property getters, then dynamic members.
 // Upvalues: methods, getters, type record.
 int Index(lua_State* L) {
-    lua_settop(L, 2);
+    if (lua_gettop(L) != 2) lua_settop(L, 2); // as a metamethod it always gets two
     lua_pushvalue(L, 2);
     int first = lua_rawget(L, lua_upvalueindex(1));
     if (first == LUA_TLIGHTUSERDATA) {
         // a field record kept beside the methods (records made at run time)
+        // the record stays on the stack: the hook reads 1 and pushes its result
         const void* field = lua_touserdata(L, -1);
-        lua_pop(L, 1);
         auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
         if (auto* t = WithFieldHook(type, [](const TypeInfo* x) { return x->fieldGet != nullptr; }))
             return t->fieldGet(L, field);
@@ -90,7 +90,6 @@ int Index(lua_State* L) {
     auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
     if (kind == LUA_TLIGHTUSERDATA) {
         const void* field = lua_touserdata(L, -1);
-        lua_pop(L, 1);
         if (auto* t = WithFieldHook(type, [](const TypeInfo* x) { return x->fieldGet != nullptr; }))
             return t->fieldGet(L, field);
     }
@@ -418,6 +417,15 @@ LuaException TakeError(lua_State* L) {
     lua_pushnil(L);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
     return LuaException(std::move(message), std::move(traceback));
+}
+
+void ThrowTakenError(lua_State* L) { throw TakeError(L); }
+
+void ThrowLuaError(std::string_view a, std::string_view b, std::string_view c) {
+    std::string message;
+    message.reserve(a.size() + b.size() + c.size());
+    message.append(a).append(b).append(c);
+    throw LuaException(std::move(message));
 }
 
 std::string ToDisplayString(lua_State* L, int idx) {

@@ -37,6 +37,10 @@ public:
         return true;
     }
 
+    // Push for a live, non-empty reference to L's state: returns the type
+    // lua_rawgeti reports, which saves asking for it again.
+    int PushLive(lua_State* L) const noexcept { return lua_rawgeti(L, LUA_REGISTRYINDEX, m_Block->ref); }
+
     void Reset() noexcept { m_Block.reset(); }
 
     friend bool operator==(const LuaRef& a, const LuaRef& b) noexcept;

@@ -584,7 +584,13 @@ struct Stack<std::unordered_map<std::string, V>> : MapStack<std::unordered_map<s
 template <class... T>
 struct Stack<std::tuple<T...>> {
     static int Push(lua_State* L, const std::tuple<T...>& v) {
-        return std::apply([L](const auto&... e) { return (0 + ... + PushAny(L, e)); }, v);
+        return std::apply(
+            [L](const auto&... e) {
+                int n = 0;
+                ((n += PushAny(L, e)), ...); // the comma keeps the order
+                return n;
+            },
+            v);
     }
 };
 
@@ -682,15 +688,15 @@ R CallOnStack(lua_State* L, A&&... args) {
     TopRestorer top(L, fn - 2);
     (PushAny(L, std::forward<A>(args)), ...);
     constexpr int nres = ResultCount<R>::value;
-    if (lua_pcall(L, lua_gettop(L) - fn, nres, fn - 1) != LUA_OK) throw TakeError(L);
+    if (lua_pcall(L, lua_gettop(L) - fn, nres, fn - 1) != LUA_OK) ThrowTakenError(L);
     return TakeResults<R>(L, fn);
 }
 
 template <class R, class... A>
 R LuaFunction::Call(A&&... args) const {
     lua_State* L = State();
-    if (IsEmpty()) throw LuaException("attempt to call a nil value");
-    if (!L) throw LuaException("attempt to call into a disposed Lua state");
+    if (IsEmpty()) ThrowLuaError("attempt to call a nil value");
+    if (!L) ThrowLuaError("attempt to call into a disposed Lua state");
     StackGuard guard(L);
     EnsureStack<sizeof...(A)>(L);
     lua_pushcfunction(L, &MessageHandler);
@@ -725,23 +731,35 @@ T LuaTable::Get(std::string_view key) const {
     return TakeResults<T>(L, lua_gettop(L));
 }
 
+// The frame calls of the host go through here every frame, so the common case
+// (a plain table holding a function) asks Lua no more than it must: the types
+// come from the push and the lookup themselves, and a table without a
+// metatable is read raw, which cannot raise.
 template <class R, class... A>
 R LuaTable::CallMethod(const char* name, A&&... args) const {
     lua_State* L = State();
-    if (IsEmpty()) throw LuaException(std::string("attempt to call '") + name + "' on a nil table");
-    if (!L) throw LuaException("attempt to call into a disposed Lua state");
+    if (IsEmpty()) ThrowLuaError("attempt to call '", name, "' on a nil table");
+    if (!L) ThrowLuaError("attempt to call into a disposed Lua state");
     StackGuard guard(L);
     EnsureStack<sizeof...(A)>(L);
     const int base = lua_gettop(L);
     TopRestorer top(L, base);
     lua_pushcfunction(L, &MessageHandler); // base + 1
-    Push(L);                               // base + 2: t
-    if (!GetFieldProtected(L, name)) throw TakeError(L);
-    if (lua_type(L, -1) != LUA_TFUNCTION) throw LuaException(std::string("no such function ") + name);
-    lua_pushvalue(L, base + 2);            // f t
-    (PushAny(L, std::forward<A>(args)), ...);
+    int kind = PushLive(L); // base + 2: t
+    if (kind == LUA_TTABLE && !lua_getmetatable(L, -1)) [[likely]] {
+        kind = lua_getfield(L, -1, name);
+    } else {
+        lua_settop(L, base + 2);
+        if (!GetFieldProtected(L, name)) ThrowTakenError(L);
+        kind = lua_type(L, -1);
+    }
+    if (kind != LUA_TFUNCTION) [[unlikely]]
+        ThrowLuaError("no such function ", name);
+    lua_pushvalue(L, base + 2); // f t
+    int nargs = 1;
+    ((nargs += PushAny(L, std::forward<A>(args))), ...); // the comma keeps the order
     constexpr int nres = ResultCount<R>::value;
-    if (lua_pcall(L, lua_gettop(L) - base - 3, nres, base + 1) != LUA_OK) throw TakeError(L);
+    if (lua_pcall(L, nargs, nres, base + 1) != LUA_OK) ThrowTakenError(L);
     return TakeResults<R>(L, base + 3);
 }
 

@@ -140,12 +140,17 @@ TEST_F(LuaEngineObjects, ComponentFieldsThroughTheirDeclarations) {
         {"s.speed = 'fast'", "bad value for field 'speed'"},
         {"s.steps = 5", "bad value for field 'steps'"},
         {"s.nothing = 1", "LuaTestSpinner has no field 'nothing'"},
+        {"local x = 1 getmetatable(s).__index(debug.upvalueid(function() return x end, 1), 'speed')",
+         "Component expected, got light userdata"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.code);
         EXPECT_NE(ErrorOf(c.code).find(c.expected), std::string::npos) << ErrorOf(c.code);
     }
     EXPECT_EQ(Eval("return tostring(s.nothing)"), "nil");
+    // the field lookup called by hand, with too few or too many arguments
+    EXPECT_EQ(Eval("return tostring(getmetatable(s).__index(s))"), "nil");
+    EXPECT_EQ(Eval("return getmetatable(s).__index(s, 'speed', 'extra')"), "12.5");
     EXPECT_EQ(Eval("return tostring(node:GetComponent('NoSuchType'))"), "nil");
     EXPECT_EQ(Eval("return tostring(node:AddComponent('NoSuchType'))"), "nil");
 }

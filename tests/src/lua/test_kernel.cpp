@@ -262,6 +262,7 @@ TEST_F(LuaKernel, ErrorsNameTheExpectedType) {
         {"Describe(io.stdout)", "(FILE*)"},
         {"Counter.Get(io.stdout)", "Counter expected, got FILE*"},
         {"TheDog():Legs(); Animal.Sound(Counter())", "Animal expected, got Counter"},
+        {"local x = 1 Counter.Get(debug.upvalueid(function() return x end, 1))", "Counter expected, got light userdata"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -412,6 +413,29 @@ TEST(LuaKernelState, MethodCallsOnScriptTables) {
         FAIL();
     } catch (const LuaException& e) {
         EXPECT_NE(e.Message().find("no access to onUpdate"), std::string::npos);
+    }
+
+    // A table read raw on one call may have a metatable by the next.
+    lua.DoString("late = { n = 0 } function late:onUpdate() self.n = self.n + 1 return self.n end");
+    tb::lua::LuaTable late(lua.Global("late"));
+    EXPECT_EQ(late.CallMethod<int>("onUpdate"), 1);
+    lua.DoString("setmetatable(late, { __index = function(_, k) error('late access to ' .. k) end })");
+    EXPECT_EQ(late.CallMethod<int>("onUpdate"), 2);
+    try {
+        late.CallMethod("onFixedUpdate");
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(e.Message().find("late access to onFixedUpdate"), std::string::npos) << e.Message();
+    }
+
+    // Values other than tables: their own metatables decide.
+    lua.DoString("text = 'abc' number = 5");
+    EXPECT_EQ(tb::lua::LuaTable(lua.Global("text")).CallMethod<std::string>("upper"), "ABC");
+    try {
+        tb::lua::LuaTable(lua.Global("number")).CallMethod("onUpdate");
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(e.Message().find("attempt to index a number value"), std::string::npos) << e.Message();
     }
     EXPECT_EQ(lua_gettop(lua.Get()), 0);
 }
