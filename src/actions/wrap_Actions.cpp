@@ -15,10 +15,6 @@ template <class T> std::shared_ptr<T> Self(T& container) {
     return std::static_pointer_cast<T>(container.shared_from_this());
 }
 
-std::shared_ptr<IActionContainer> Container(IActionContainer& c) {
-    return std::static_pointer_cast<IActionContainer>(c.shared_from_this());
-}
-
 // A script table's "this" entry, seen as the receiver of the end notices.
 class ScriptPage final : public ILuaCombinationAnimation {
 public:
@@ -113,8 +109,8 @@ void BindActions(lua::Binder& b) {
         .StaticProperty<&CActionMgr::Instance>("Instance")
         .Method<&CActionMgr::Init>("Init")
         .Method<[](CActionMgr& m) { m.Update(); }>("Update")
-        .Method<[](CActionMgr& m, IActionContainer& c) { m.RunAction(Container(c)); }>("RunAction")
-        .Method<[](CActionMgr& m, IActionContainer& c) { m.StopAction(Container(c)); }>("StopAction");
+        .Method<[](CActionMgr& m, IActionContainer& c) { m.RunAction(Self(c)); }>("RunAction")
+        .Method<[](CActionMgr& m, IActionContainer& c) { m.StopAction(Self(c)); }>("StopAction");
 
     b.Class<CCombinationAnimation>("CCombinationAnimation")
         .Base<Component>()
