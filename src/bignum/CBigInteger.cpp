@@ -284,16 +284,14 @@ struct CBigInteger::Impl {
 
     template <class Op>
     [[nodiscard]] static CBigInteger Binary(const CBigInteger& a, const CBigInteger& b, Op op) {
-        const auto* bigA = std::get_if<mpz_class>(&a.m_BigInteger);
-        const auto* bigB = std::get_if<mpz_class>(&b.m_BigInteger);
-        if (bigA != nullptr && bigB != nullptr) {
-            return Gmp([&](mpz_class& r) { op(r.get_mpz_t(), bigA->get_mpz_t(), bigB->get_mpz_t()); });
-        }
         mpz_class ta, tb;
         mpz_srcptr x = AsMpz(a, ta);
         mpz_srcptr y = AsMpz(b, tb);
         return Gmp([&](mpz_class& r) { op(r.get_mpz_t(), x, y); });
     }
+
+    template <class F>
+    [[nodiscard]] static CBigInteger Rounded(F value);
 
     [[nodiscard]] static bool IsZero(const CBigInteger& v) noexcept {
         const auto small = Impl::Small(v);
@@ -376,26 +374,21 @@ CBigInteger CBigInteger::HandleString(std::string_view text) {
 
 CBigInteger::CBigInteger(std::string_view text) : CBigInteger(HandleString(text)) {}
 
-namespace {
-[[noreturn]] void NotFinite(double value) {
-    throw BigIntegerFormatError(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
-}
-} // namespace
-
-CBigInteger::CBigInteger(double value) {
-    if (!std::isfinite(value)) NotFinite(value);
-    // Correctly rounded fixed text with two decimals, independent of the locale.
-    char buf[400];
+// Correctly rounded fixed text with two decimals, independent of the locale.
+template <class F>
+CBigInteger CBigInteger::Impl::Rounded(F value) {
+    if (!std::isfinite(value)) {
+        throw BigIntegerFormatError(std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity");
+    }
+    // Every whole digit of the largest finite value, a sign, a point and two decimals.
+    char buf[std::numeric_limits<F>::max_exponent10 + 8];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, DECIMAL_COUNT);
-    *this = HandleString(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    return HandleString(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-CBigInteger::CBigInteger(float value) {
-    if (!std::isfinite(value)) NotFinite(value);
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, DECIMAL_COUNT);
-    *this = HandleString(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-}
+CBigInteger::CBigInteger(double value) : CBigInteger(Impl::Rounded(value)) {}
+
+CBigInteger::CBigInteger(float value) : CBigInteger(Impl::Rounded(value)) {}
 
 CBigInteger CBigInteger::operator+(const CBigInteger& b) const {
     const auto x = Impl::Small(*this);
