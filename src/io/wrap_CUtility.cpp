@@ -48,8 +48,11 @@ void BindIo(lua::Binder& b) {
     b.Function<&SaveFileUIF_8>("CUtility.SaveFileUIF_8");
     b.Function<&CUtility::DeletaFolder>("CUtility.DeletaFolder");
     b.Function<&GetLocalVersion>("CUtility.GetLocalVersion");
-    b.Function<&MergeLayer>("CUtility.MergeLayer");
-    b.Function<&SetObjectLayer>("CUtility.SetObjectLayer");
+    for (const char* cls : {"CUtility", "CEngineUtility"}) {
+        const std::string p = std::string(cls) + ".";
+        b.Function<&MergeLayer>(p + "MergeLayer");
+        b.Function<&SetObjectLayer>(p + "SetObjectLayer");
+    }
     b.Function<&GetASCII>("CUtility.GetASCII");
     b.Function<&GetServerTime>("CUtility.GetServerTime");
 

@@ -94,6 +94,7 @@ void BindNative(lua::Binder& b) {
         .Static<&CNativeBridgeSDK::SetTestCrash>("SetTestCrash");
 
     // CUtility's native calls; the rest of CUtility is bound beside its own code.
+    b.Class<CUtilityNative>("CUtility").StaticProperty<&CUtilityNative::NetAvailable>("NetAvailable");
     b.Function<&CUtilityNative::GetPlatform>("CUtility.GetPlatform");
     b.Function<&CUtilityNative::GetSystemLanguage>("CUtility.GetSystemLanguage");
     b.Function<&CUtilityNative::CallNativeFunc>("CUtility.CallNativeFunc");

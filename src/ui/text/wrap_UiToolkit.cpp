@@ -2,6 +2,7 @@
 // component fields (text, color, interactable, sizeDelta, ...) are reached
 // through the engine's declarations; this file adds the operations.
 #include "src/lua/Bind.h"
+#include "src/native/CSdkFacades.h"
 #include "src/resources/LuaAssets.h"
 
 #include "engine/core/Node.h"
@@ -157,6 +158,7 @@ void BindUiToolkit(lua::Binder& b) {
     b.Class<UITextTMP>("UITextTMP").Base<SdfTextUI>();
     b.Class<SceneTextMeshPro>("SceneTextMeshPro").Base<SdfText>();
     b.Class<CEngineUtility>("CEngineUtility")
+        .StaticProperty<&CUtilityNative::NetAvailable>("NetAvailable")
         .Static<&CEngineUtility::CalculateTextWidth>("CalculateTextWidth")
         .Static<&CEngineUtility::StripTextContent>("StripTextContent");
 

@@ -23,6 +23,8 @@ void RegisterAppTypes();
 void RegisterEventTypes();
 void RegisterAudioTypes();
 void RegisterResourceTypes();
+void RegisterIoTypes();
+void RegisterUiTextTypes();
 } // namespace tb
 
 namespace tb::test {
@@ -46,6 +48,8 @@ protected:
         RegisterNativeTypes();
         RegisterLuaTypes();
         RegisterAppTypes();
+        RegisterIoTypes();
+        RegisterUiTextTypes();
         AppConfig::Current().Reset();
         CAppConst::LoadFromConfig();
         EngineOptions eo;

@@ -78,6 +78,9 @@ CVandrelServerSDK.RequestGameData()
 CNativeBridgeSDK.OpenStarEvaluation()
 height = CNativeBridgeSDK.GetPhoneTopHeight()
 platform = CUtility.GetPlatform()
+online = CUtility.NetAvailable
+engineOnline = CEngineUtility.NetAvailable
+mask = CEngineUtility.MergeLayer({1, 2, 33})
 gaid = CUtility.GetGaId()
 CNativeBridgeSDK.OpenUrl("https://example.com/store")
 )");
@@ -87,6 +90,12 @@ CNativeBridgeSDK.OpenUrl("https://example.com/store")
     EXPECT_THAT(Calls("OpenStarEvaluation"), ElementsAre(std::string(CAppConst::NATIVE_ACTIVITY) + ":"));
     EXPECT_EQ(Int("height"), 0);
     EXPECT_EQ(Int("platform"), 2);
+    EXPECT_TRUE(Bool("online"));
+    EXPECT_TRUE(Bool("engineOnline"));
+    EXPECT_EQ(Int("mask"), 6);
+    platform().SetInternetReachability(NetworkReachability::NotReachable);
+    Run("offline = not CUtility.NetAvailable");
+    EXPECT_TRUE(Bool("offline"));
     EXPECT_EQ(Str("gaid").size(), 36u);
     EXPECT_THAT(Calls("getGaId"), ElementsAre(std::string(CAppConst::NATIVE_ACTIVITY) + ":"));
     EXPECT_THAT(platform().openedUrls(), ElementsAre("https://example.com/store"));
