@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <type_traits>
 
 namespace tb {
 
@@ -32,60 +34,50 @@ Node* BaseEventData::selectedObject() const {
     return es != nullptr ? es->currentSelectedGameObject() : nullptr;
 }
 
-std::string_view EventKindName(EventKind kind) noexcept {
-    static constexpr std::string_view kNames[] = {
-        "PointerEnter", "PointerExit", "PointerDown", "PointerUp", "PointerClick", "Drag", "Drop", "Scroll",
-        "UpdateSelected", "Select", "Deselect", "Move", "InitializePotentialDrag", "BeginDrag", "EndDrag", "Submit",
-        "Cancel"};
-    const int i = static_cast<int>(kind);
-    return i >= 0 && i < static_cast<int>(EventKind::Count) ? kNames[i] : std::string_view("Unknown");
-}
-
 namespace {
 
-// Calls the handler of `kind` on one component; false when it has none.
+// Every event kind in the order of EventKind: its handler interface, method and data type.
+#define TB_EVENT_KINDS(X)                                                                       \
+    X(PointerEnter, IPointerEnterHandler, OnPointerEnter, PointerEventData)                     \
+    X(PointerExit, IPointerExitHandler, OnPointerExit, PointerEventData)                        \
+    X(PointerDown, IPointerDownHandler, OnPointerDown, PointerEventData)                        \
+    X(PointerUp, IPointerUpHandler, OnPointerUp, PointerEventData)                              \
+    X(PointerClick, IPointerClickHandler, OnPointerClick, PointerEventData)                     \
+    X(Drag, IDragHandler, OnDrag, PointerEventData)                                             \
+    X(Drop, IDropHandler, OnDrop, PointerEventData)                                             \
+    X(Scroll, IScrollHandler, OnScroll, PointerEventData)                                       \
+    X(UpdateSelected, IUpdateSelectedHandler, OnUpdateSelected, BaseEventData)                  \
+    X(Select, ISelectHandler, OnSelect, BaseEventData)                                          \
+    X(Deselect, IDeselectHandler, OnDeselect, BaseEventData)                                    \
+    X(Move, IMoveHandler, OnMove, AxisEventData)                                                \
+    X(InitializePotentialDrag, IInitializePotentialDragHandler, OnInitializePotentialDrag,      \
+      PointerEventData)                                                                         \
+    X(BeginDrag, IBeginDragHandler, OnBeginDrag, PointerEventData)                              \
+    X(EndDrag, IEndDragHandler, OnEndDrag, PointerEventData)                                    \
+    X(Submit, ISubmitHandler, OnSubmit, BaseEventData)                                          \
+    X(Cancel, ICancelHandler, OnCancel, BaseEventData)
+
+// Calls the handler on one component; false when it has none or the data is of another kind.
+template <class Iface, class Data>
+bool Call(Component* c, BaseEventData& data, void (Iface::*method)(Data&)) {
+    auto* h = dynamic_cast<Iface*>(c);
+    if (h == nullptr) return false;
+    if constexpr (std::is_same_v<Data, BaseEventData>) {
+        (h->*method)(data);
+    } else {
+        auto* typed = dynamic_cast<Data*>(&data);
+        if (typed == nullptr) return false;
+        (h->*method)(*typed);
+    }
+    return true;
+}
+
 bool Deliver(Component* c, BaseEventData& data, EventKind kind) {
-    auto* pointer = dynamic_cast<PointerEventData*>(&data);
-    auto* axis = dynamic_cast<AxisEventData*>(&data);
     switch (kind) {
-#define TB_POINTER_EVENT(Kind, Iface, Method)                                  \
-    case EventKind::Kind:                                                      \
-        if (auto* h = dynamic_cast<Iface*>(c); h != nullptr && pointer != nullptr) { \
-            h->Method(*pointer);                                               \
-            return true;                                                       \
-        }                                                                      \
-        return false;
-        TB_POINTER_EVENT(PointerEnter, IPointerEnterHandler, OnPointerEnter)
-        TB_POINTER_EVENT(PointerExit, IPointerExitHandler, OnPointerExit)
-        TB_POINTER_EVENT(PointerDown, IPointerDownHandler, OnPointerDown)
-        TB_POINTER_EVENT(PointerUp, IPointerUpHandler, OnPointerUp)
-        TB_POINTER_EVENT(PointerClick, IPointerClickHandler, OnPointerClick)
-        TB_POINTER_EVENT(Drag, IDragHandler, OnDrag)
-        TB_POINTER_EVENT(Drop, IDropHandler, OnDrop)
-        TB_POINTER_EVENT(Scroll, IScrollHandler, OnScroll)
-        TB_POINTER_EVENT(InitializePotentialDrag, IInitializePotentialDragHandler, OnInitializePotentialDrag)
-        TB_POINTER_EVENT(BeginDrag, IBeginDragHandler, OnBeginDrag)
-        TB_POINTER_EVENT(EndDrag, IEndDragHandler, OnEndDrag)
-#undef TB_POINTER_EVENT
-#define TB_BASE_EVENT(Kind, Iface, Method)              \
-    case EventKind::Kind:                               \
-        if (auto* h = dynamic_cast<Iface*>(c)) {        \
-            h->Method(data);                            \
-            return true;                                \
-        }                                               \
-        return false;
-        TB_BASE_EVENT(UpdateSelected, IUpdateSelectedHandler, OnUpdateSelected)
-        TB_BASE_EVENT(Select, ISelectHandler, OnSelect)
-        TB_BASE_EVENT(Deselect, IDeselectHandler, OnDeselect)
-        TB_BASE_EVENT(Submit, ISubmitHandler, OnSubmit)
-        TB_BASE_EVENT(Cancel, ICancelHandler, OnCancel)
-#undef TB_BASE_EVENT
-    case EventKind::Move:
-        if (auto* h = dynamic_cast<IMoveHandler*>(c); h != nullptr && axis != nullptr) {
-            h->OnMove(*axis);
-            return true;
-        }
-        return false;
+#define TB_DELIVER(Kind, Iface, Method, Data) \
+    case EventKind::Kind: return Call<Iface, Data>(c, data, &Iface::Method);
+        TB_EVENT_KINDS(TB_DELIVER)
+#undef TB_DELIVER
     case EventKind::Count: break;
     }
     return false;
@@ -93,29 +85,27 @@ bool Deliver(Component* c, BaseEventData& data, EventKind kind) {
 
 bool Handles(Component* c, EventKind kind) {
     switch (kind) {
-    case EventKind::PointerEnter: return dynamic_cast<IPointerEnterHandler*>(c) != nullptr;
-    case EventKind::PointerExit: return dynamic_cast<IPointerExitHandler*>(c) != nullptr;
-    case EventKind::PointerDown: return dynamic_cast<IPointerDownHandler*>(c) != nullptr;
-    case EventKind::PointerUp: return dynamic_cast<IPointerUpHandler*>(c) != nullptr;
-    case EventKind::PointerClick: return dynamic_cast<IPointerClickHandler*>(c) != nullptr;
-    case EventKind::Drag: return dynamic_cast<IDragHandler*>(c) != nullptr;
-    case EventKind::Drop: return dynamic_cast<IDropHandler*>(c) != nullptr;
-    case EventKind::Scroll: return dynamic_cast<IScrollHandler*>(c) != nullptr;
-    case EventKind::UpdateSelected: return dynamic_cast<IUpdateSelectedHandler*>(c) != nullptr;
-    case EventKind::Select: return dynamic_cast<ISelectHandler*>(c) != nullptr;
-    case EventKind::Deselect: return dynamic_cast<IDeselectHandler*>(c) != nullptr;
-    case EventKind::Move: return dynamic_cast<IMoveHandler*>(c) != nullptr;
-    case EventKind::InitializePotentialDrag: return dynamic_cast<IInitializePotentialDragHandler*>(c) != nullptr;
-    case EventKind::BeginDrag: return dynamic_cast<IBeginDragHandler*>(c) != nullptr;
-    case EventKind::EndDrag: return dynamic_cast<IEndDragHandler*>(c) != nullptr;
-    case EventKind::Submit: return dynamic_cast<ISubmitHandler*>(c) != nullptr;
-    case EventKind::Cancel: return dynamic_cast<ICancelHandler*>(c) != nullptr;
+#define TB_HANDLES(Kind, Iface, Method, Data) \
+    case EventKind::Kind: return dynamic_cast<Iface*>(c) != nullptr;
+        TB_EVENT_KINDS(TB_HANDLES)
+#undef TB_HANDLES
     case EventKind::Count: break;
     }
     return false;
 }
 
 } // namespace
+
+std::string_view EventKindName(EventKind kind) noexcept {
+#define TB_NAME(Kind, Iface, Method, Data) #Kind,
+    static constexpr std::string_view kNames[] = {TB_EVENT_KINDS(TB_NAME)};
+#undef TB_NAME
+    static_assert(std::size(kNames) == static_cast<std::size_t>(EventKind::Count));
+    const int i = static_cast<int>(kind);
+    return i >= 0 && i < static_cast<int>(EventKind::Count) ? kNames[i] : std::string_view("Unknown");
+}
+
+#undef TB_EVENT_KINDS
 
 bool ExecuteEvents::CanHandle(Node* node, EventKind kind) {
     if (node == nullptr || !node->activeInHierarchy()) return false;
