@@ -215,27 +215,24 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     return true;
 }
 
-float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) {
-    if (!settings.font) return 0;
-    TextGenerationSettings s = settings;
-    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+// Lays the text out once at its own size, without best fit and without vertical truncation.
+TextGenerator TextGenerator::Measure(std::string_view text, TextGenerationSettings s, HorizontalWrapMode wrap) {
+    s.horizontalOverflow = wrap;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     s.resizeTextForBestFit = false;
     TextGenerator g;
-    const RichTextRun run = ParseRichText(text, s.fontSize, s.fontStyle, s.richText);
-    g.Generate(run, s, s.fontSize, false);
-    return g.maxLineWidth_;
+    g.Generate(ParseRichText(text, s.fontSize, s.fontStyle, s.richText), s, s.fontSize, false);
+    return g;
+}
+
+float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) {
+    if (!settings.font) return 0;
+    return Measure(text, settings, HorizontalWrapMode::Overflow).maxLineWidth_;
 }
 
 float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) {
     if (!settings.font) return 0;
-    TextGenerationSettings s = settings;
-    s.verticalOverflow = VerticalWrapMode::Overflow;
-    s.resizeTextForBestFit = false;
-    TextGenerator g;
-    const RichTextRun run = ParseRichText(text, s.fontSize, s.fontStyle, s.richText);
-    g.Generate(run, s, s.fontSize, false);
-    return g.totalHeight_;
+    return Measure(text, settings, settings.horizontalOverflow).totalHeight_;
 }
 
 } // namespace tb

@@ -87,6 +87,8 @@ public:
 private:
     struct Layout;
     void Generate(const RichTextRun& run, const TextGenerationSettings& s, int size, bool emit);
+    [[nodiscard]] static TextGenerator Measure(std::string_view text, TextGenerationSettings s,
+                                               HorizontalWrapMode wrap);
 
     std::string lastText_;
     TextGenerationSettings lastSettings_;
