@@ -174,19 +174,11 @@ void Text::FontTextureChanged() {
     SetVerticesDirty();
 }
 
-void Text::OnPopulateMesh(VertexHelper& vh) {
-    vh.Clear();
-    if (!font_) return;
-    disableFontTextureRebuiltCallback_ = true;
-    const Vector2 extents = rectTransform()->rect().size();
-    const TextGenerationSettings settings = GetGenerationSettings(extents);
-    generator_.Populate(text_, settings);
-    const auto& verts = generator_.verts();
+void Text::AddGlyphQuads(VertexHelper& vh, const TextGenerator& generator,
+                         const TextGenerationSettings& settings) const {
+    const auto& verts = generator.verts();
+    if (verts.empty()) return;
     const float unitsPerPixel = 1.0f / pixelsPerUnit();
-    if (verts.empty()) {
-        disableFontTextureRebuiltCallback_ = false;
-        return;
-    }
     // Keep the text on whole pixels: move everything by the snap of the first vertex.
     const Vector2 first{verts[0].x * unitsPerPixel, verts[0].y * unitsPerPixel};
     const Vector2 offset = PixelAdjustPoint(first) - first;
@@ -201,6 +193,16 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
         }
         vh.AddUIVertexQuad(quad);
     }
+}
+
+void Text::OnPopulateMesh(VertexHelper& vh) {
+    vh.Clear();
+    if (!font_) return;
+    disableFontTextureRebuiltCallback_ = true;
+    const Vector2 extents = rectTransform()->rect().size();
+    const TextGenerationSettings settings = GetGenerationSettings(extents);
+    generator_.Populate(text_, settings);
+    AddGlyphQuads(vh, generator_, settings);
     disableFontTextureRebuiltCallback_ = false;
 }
 

@@ -74,6 +74,9 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
+    // The generator's glyph quads in units, snapped to whole pixels; glyphs in the settings'
+    // colour take the graphic's colour.
+    void AddGlyphQuads(VertexHelper& vh, const TextGenerator& generator, const TextGenerationSettings& settings) const;
 
     std::string text_;
     bool disableFontTextureRebuiltCallback_ = false;

@@ -96,26 +96,8 @@ void CUITextBestFit::OnPopulateMesh(VertexHelper& vh) {
         tried_.push_back(settings.fontSize);
     }
 
-    const auto& verts = generator.verts();
-    const float unitsPerPixel = 1.0f / pixelsPerUnit();
     vh.Clear();
-    if (verts.empty()) {
-        visibleLines_ = generator.lineCount();
-        disableFontTextureRebuiltCallback_ = false;
-        return;
-    }
-    const Vector2 first{verts[0].x * unitsPerPixel, verts[0].y * unitsPerPixel};
-    const Vector2 offset = PixelAdjustPoint(first) - first;
-    const bool snap = offset.x != 0 || offset.y != 0;
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        const TextVertex& v = verts[i];
-        UIVertex& out = quad_[i & 3];
-        out.position = {v.x * unitsPerPixel, v.y * unitsPerPixel, 0};
-        if (snap) out.position = out.position + Vector3{offset.x, offset.y, 0};
-        out.color = v.color == settings.color ? color() : ToColor(v.color);
-        out.uv0 = {v.u, v.v};
-        if ((i & 3) == 3) vh.AddUIVertexQuad(quad_);
-    }
+    AddGlyphQuads(vh, generator, settings);
     disableFontTextureRebuiltCallback_ = false;
     visibleLines_ = generator.lineCount();
 }
@@ -124,7 +106,7 @@ void CUITextBestFit::OnPopulateMesh(VertexHelper& vh) {
 
 namespace {
 
-// Algorithms shared by both SDF texts; Self::SdfBase is the base's text property.
+// Assignment shared by both SDF texts; Base holds the text.
 template <class Self, class Base> void AssignSdf(Self& self, std::string value) {
     if (value.empty()) {
         if (self.Base::text().empty()) return;

@@ -47,7 +47,6 @@ protected:
 
 private:
     int visibleLines_ = 0;
-    std::array<UIVertex, 4> quad_{};
     std::vector<int> tried_;
 };
 
