@@ -22,6 +22,8 @@ struct Case {
     bool useHinduNumbers;
     std::u16string expected;
 };
+// Named by their case, not their bytes, in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Expected texts written out from the shaping rules, in display order.
 // ba/ya/ta: FE8F.. ya FEF1.. ta FE95.. (isolated, final +1, initial +2, medial +3).
@@ -95,6 +97,7 @@ struct TagCase {
     std::u16string input;
     std::u16string expected;
 };
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
 
 // "بب" -> FE90 FE91, "تت" -> FE96 FE97, "بيت" -> FE96 FEF4 FE91 (display order).
 const std::vector<TagCase>& TagCases() {
