@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/tween/HandleAccessor.h"
 
 #include <memory>
 #include <string>
@@ -17,39 +18,20 @@ struct Hooked {
 
 Hooked g_Hooked;
 
-// Reads and writes one transform value of a node through a handle.
-template <auto Read, auto Write, class Value> struct TransformAccessor {
-    Handle<Node> node;
-    bool Get(float* out) const {
-        Node* n = node.get();
-        if (n == nullptr) return false;
-        TweenValueTraits<Value>::Write(Read(n->transform()), out);
-        return true;
-    }
-    bool Set(const float* in) const {
-        Node* n = node.get();
-        if (n == nullptr) return false;
-        Write(n->transform(), TweenValueTraits<Value>::Read(in));
-        return true;
-    }
-};
-
-Vector3 LocalPositionOf(const Transform& t) { return t.localPosition(); }
-void SetLocalPositionOf(Transform& t, Vector3 v) { t.SetLocalPosition(v); }
-Vector3 PositionOf(const Transform& t) { return t.position(); }
-void SetPositionOf(Transform& t, Vector3 v) { t.SetPosition(v); }
-Vector3 LocalScaleOf(const Transform& t) { return t.localScale(); }
-void SetLocalScaleOf(Transform& t, Vector3 v) { t.SetLocalScale(v); }
-Quaternion RotationOf(const Transform& t) { return t.rotation(); }
-void SetRotationOf(Transform& t, Quaternion q) { t.SetRotation(q); }
-Quaternion LocalRotationOf(const Transform& t) { return t.localRotation(); }
-void SetLocalRotationOf(Transform& t, Quaternion q) { t.SetLocalRotation(q); }
+Vector3 LocalPositionOf(const Node& n) { return n.transform().localPosition(); }
+void SetLocalPositionOf(Node& n, Vector3 v) { n.transform().SetLocalPosition(v); }
+Vector3 PositionOf(const Node& n) { return n.transform().position(); }
+void SetPositionOf(Node& n, Vector3 v) { n.transform().SetPosition(v); }
+Vector3 LocalScaleOf(const Node& n) { return n.transform().localScale(); }
+void SetLocalScaleOf(Node& n, Vector3 v) { n.transform().SetLocalScale(v); }
+Quaternion RotationOf(const Node& n) { return n.transform().rotation(); }
+void SetRotationOf(Node& n, Quaternion q) { n.transform().SetRotation(q); }
+Quaternion LocalRotationOf(const Node& n) { return n.transform().localRotation(); }
+void SetLocalRotationOf(Node& n, Quaternion q) { n.transform().SetLocalRotation(q); }
 
 template <auto Read, auto Write, class Value>
 Tween Start(Node& node, TweenValueKind kind, const Value& end, float duration) {
-    float e[4] = {};
-    TweenValueTraits<Value>::Write(end, e);
-    return Tweens().ToAccessor(TransformAccessor<Read, Write, Value>{Handle<Node>(&node)}, kind, e, duration, &node);
+    return tween_detail::TweenHandle<Node, Value, Read, Write>(node, kind, end, duration);
 }
 
 } // namespace
