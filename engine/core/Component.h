@@ -68,15 +68,17 @@ private:
     friend class Node;
     friend class Scene;
     friend class RoutineScheduler;
-    Node* node_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;          // OnEnable called and OnDisable not since
-    bool startQueued_ = false;
-    bool destroyQueued_ = false;
+    // Laid out small (the first ints fill the base's tail padding): frame passes walk many
+    // components, and fewer cache lines per component is most of their cost.
     int listIndex_[3] = {-1, -1, -1}; // positions in the scene's update, late and fixed lists
+    Node* node_ = nullptr;
     int routineCount_ = 0;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool live_ : 1 = false;          // OnEnable called and OnDisable not since
+    bool startQueued_ : 1 = false;
+    bool destroyQueued_ : 1 = false;
 };
 
 template <class T> const ComponentType& TypeOf();
