@@ -164,12 +164,11 @@ int RunRunCommand(int argc, char** argv) {
         if (input) input->Attach(engine);
         Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
                   platform->persistentDataPath().string());
-        StartScene start = BuildStartScene();
+        BuildStartScene();
         long frame = 0;
         while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
             engine.Tick();
             ++frame;
-            if (frame == 1) AfterFirstFrame(start);
             if (!engine.deterministic()) engine.WaitForNextFrame();
         }
         exitCode = engine.quitRequested() ? engine.exitCode() : 0;

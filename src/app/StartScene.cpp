@@ -9,8 +9,7 @@
 
 namespace tb {
 
-StartScene BuildStartScene() {
-    StartScene scene;
+Node* BuildStartScene() {
     // The start-up flow (panel, extraction, hot update) ends by calling CMain::Init.
     CGamePreparedMgr* flow = BuildPreparedPanel(CurrentBootEnv().appContentPath);
     CGamePreparedMgr::SetLauncher([] {
@@ -22,23 +21,7 @@ StartScene BuildStartScene() {
     CMain* main = root->AddComponent<CMain>();
     main->canvasScaler = Handle<Component>(flow->node()->parent()->GetComponent<CanvasScaler>());
     root->SetActive(true);
-    scene.root = root;
-    scene.initAfterFirstFrame = false;
-    return scene;
-}
-
-void AfterFirstFrame(const StartScene& scene) {
-    if (!scene.initAfterFirstFrame) return;
-    CMain* main = CMain::Instance();
-    if (main == nullptr) {
-        Log::Error("the start scene has no application root");
-        return;
-    }
-    try {
-        main->Init();
-    } catch (const std::exception& e) {
-        Log::Exception(std::string("framework start failed: ") + e.what());
-    }
+    return root;
 }
 
 } // namespace tb

@@ -1,19 +1,11 @@
 #pragma once
-// The scene the runtime starts with: the application root and what boots the game.
+// The scene the runtime starts with: the start-up panel with its flow, and the application
+// root, which the flow starts (CMain::Init) once the game's files are ready.
 #include "engine/core/Node.h"
 
 namespace tb {
 
-struct StartScene {
-    Node* root = nullptr;          // the node holding CMain
-    bool initAfterFirstFrame = true; // no start-up flow in the scene: call CMain::Init directly
-};
-
-// Builds the start scene in the current engine.
-StartScene BuildStartScene();
-
-// Runs once after the first frame: CMain::Init when the scene has no start-up flow. A failure
-// is logged as an exception and leaves the framework not started.
-void AfterFirstFrame(const StartScene& scene);
+// Builds the start scene in the current engine; returns the node holding CMain.
+Node* BuildStartScene();
 
 } // namespace tb
