@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     // convert theirs on each open); set once, before any thread starts.
     ::setenv("TZ", ":/etc/localtime", 0);
     if (argc < 2) {
-        std::fprintf(stderr, "tamblern: error: no command given\n");
-        PrintUsage(stderr);
+        std::fprintf(stderr, "tamblern: error: no command given (try 'tamblern --help')\n");
         return 2;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {

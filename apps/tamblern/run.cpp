@@ -100,8 +100,7 @@ int RunRunCommand(int argc, char** argv) {
     try {
         o = Parse(argc, argv);
     } catch (const UsageError& e) {
-        std::fputs(kUsage, stderr);
-        return Refuse(e.message);
+        return Refuse(e.message + " (see 'tamblern run --help')");
     }
 
     std::error_code ec;

@@ -104,6 +104,7 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
         Result r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.log;
         EXPECT_THAT(r.log, HasSubstr(c.message)) << c.args;
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), '\n'), 1) << "one line for " << c.args << ":\n" << r.log;
     }
 }
 
