@@ -94,6 +94,13 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick();
     }
+    // Moves there, presses and releases within one frame.
+    void Click(Vector2 p) {
+        Input::InjectMove(p);
+        Input::InjectDown(p);
+        Input::InjectUp(p);
+        Step();
+    }
     // Screen point of a node's centre (the overlay canvas maps world units to pixels).
     static Vector2 Center(Node* n) {
         auto c = RT(n).GetWorldCorners();

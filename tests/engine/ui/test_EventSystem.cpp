@@ -33,15 +33,7 @@ public:
     void OnPointerClick(PointerEventData&) override { throw std::runtime_error("handler failed"); }
 };
 
-class EventSystemTest : public UiTest {
-protected:
-    void Click(Vector2 p) {
-        Input::InjectMove(p);
-        Input::InjectDown(p);
-        Input::InjectUp(p);
-        Step();
-    }
-};
+using EventSystemTest = UiTest;
 
 TEST_F(EventSystemTest, ClicksGoToTheNearestAcceptingHandler) {
     struct Case {

@@ -20,15 +20,7 @@ public:
     void Hit(const std::string& arg) { UiJournal().push_back("persistent:" + arg); }
 };
 
-class WidgetTest : public UiTest {
-protected:
-    void Click(Vector2 p) {
-        Input::InjectMove(p);
-        Input::InjectDown(p);
-        Input::InjectUp(p);
-        Step();
-    }
-};
+using WidgetTest = UiTest;
 
 TEST_F(WidgetTest, ButtonClickRunsTemplateListenersThenRuntimeOnesCountedApart) {
     Node* canvas = MakeCanvas();
