@@ -54,6 +54,9 @@ void CActionMgr::Update(float deltaTime) {
         }
         if (!finished) continue;
         m_ActionNodeList.erase(m_ActionNodeList.begin() + i);
+        // A tree stopped during this walk that finished anyway is disposed here, once: its
+        // record may be handed out again before the walk ends.
+        std::erase(m_InvalidActionList, action);
         if (!m_Watches.empty()) Finished(action.get());
         action->Dispose();
     }
@@ -62,7 +65,8 @@ void CActionMgr::Update(float deltaTime) {
     m_InvalidActionList.clear();
     for (const ActionPtr& action : invalid) {
         auto it = std::find(m_ActionNodeList.begin(), m_ActionNodeList.end(), action);
-        if (it != m_ActionNodeList.end()) m_ActionNodeList.erase(it);
+        if (it == m_ActionNodeList.end()) continue;  // stopped twice: disposed already
+        m_ActionNodeList.erase(it);
         Unwatch(action.get());
         action->Dispose();
     }

@@ -176,6 +176,32 @@ TEST_F(ActionTest, StopOutsideTheStepKeepsProgressAndStopInsideDisposesAfterTheW
     EXPECT_TRUE(at.empty());
 }
 
+TEST_F(ActionTest, ATreeStoppedInTheStepItFinishesIsDisposedOnceAndItsRecordsNextUseRuns) {
+    // Stepped last to first: `stopper` stops `finisher` in the step in which `finisher`
+    // ends; `starter` then starts a new tree, which takes `finisher`'s record from the pool.
+    auto finisher = CSequenceContainer::Allocate();
+    std::shared_ptr<CSequenceContainer> started;
+    auto starter = CSequenceContainer::Allocate();
+    starter->Append(CEventAction::Allocate([&] {
+        started = CSequenceContainer::Allocate();
+        started->Append(CDelayAction::Allocate(10.0f));
+        mgr.RunAction(started);
+    }));
+    auto stopper = CSequenceContainer::Allocate();
+    stopper->Append(CEventAction::Allocate([&] {
+        mgr.StopAction(finisher);
+        mgr.StopAction(finisher);
+    }));
+    mgr.RunAction(starter);
+    mgr.RunAction(finisher);
+    mgr.RunAction(stopper);
+    engine.Tick();
+    ASSERT_EQ(started, finisher);  // the pool handed the finished record out again
+    EXPECT_TRUE(mgr.IsRunning(started.get()));
+    EXPECT_FALSE(started->isRecycle());
+    EXPECT_EQ(log.Count(kRepeatRecycleMessage, LogLevel::Error), 0);
+}
+
 TEST_F(ActionTest, ATreeStartedFromACallbackIsFirstSteppedNextFrame) {
     std::vector<int> at;
     auto started = CSequenceContainer::Allocate();
