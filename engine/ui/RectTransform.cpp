@@ -113,32 +113,20 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     SetLocalPosition({lp.x, lp.y, v.z});
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) {
-    if (v == anchorMin_) return;
+void RectTransform::SetKeepingAnchoredPosition(Vector2& field, Vector2 v) {
+    if (v == field) return;
     const Vector2 keep = anchoredPosition();
     ChangeLayout([&] {
-        anchorMin_ = v;
+        field = v;
         PlaceAt(keep, parentRect());
     });
 }
 
-void RectTransform::SetAnchorMax(Vector2 v) {
-    if (v == anchorMax_) return;
-    const Vector2 keep = anchoredPosition();
-    ChangeLayout([&] {
-        anchorMax_ = v;
-        PlaceAt(keep, parentRect());
-    });
-}
+void RectTransform::SetAnchorMin(Vector2 v) { SetKeepingAnchoredPosition(anchorMin_, v); }
 
-void RectTransform::SetPivot(Vector2 v) {
-    if (v == pivot_) return;
-    const Vector2 keep = anchoredPosition();
-    ChangeLayout([&] {
-        pivot_ = v;
-        PlaceAt(keep, parentRect());
-    });
-}
+void RectTransform::SetAnchorMax(Vector2 v) { SetKeepingAnchoredPosition(anchorMax_, v); }
+
+void RectTransform::SetPivot(Vector2 v) { SetKeepingAnchoredPosition(pivot_, v); }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
     if (v == sizeDelta_) return;

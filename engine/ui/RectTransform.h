@@ -85,6 +85,8 @@ private:
     // Applies a change to this rectangle while every descendant keeps its anchored position.
     template <class F> void ChangeLayout(F&& change);
     void PlaceAt(Vector2 anchored, const Rect& parent);
+    // Changes an anchor or the pivot while the anchored position stays.
+    void SetKeepingAnchoredPosition(Vector2& field, Vector2 v);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
