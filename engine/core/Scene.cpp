@@ -121,8 +121,8 @@ void Scene::EnterLists(Component& c) {
     const bool wants[3] = {type.hasUpdate(), type.hasLateUpdate(), type.hasFixedUpdate()};
     for (int l = 0; l < 3; ++l) {
         if (!wants[l] || c.listIndex_[l] >= 0) continue;
-        c.listIndex_[l] = int(lists_[l].size());
-        lists_[l].push_back(&c);
+        c.listIndex_[l] = int(lists_[l].size() + arrivals_[l].size());
+        (iterating_[l] > 0 ? arrivals_[l] : lists_[l]).push_back(&c);
     }
 }
 
@@ -130,7 +130,9 @@ void Scene::LeaveLists(Component& c) {
     for (int l = 0; l < 3; ++l) {
         int index = c.listIndex_[l];
         if (index < 0) continue;
-        lists_[l][std::size_t(index)] = nullptr;
+        const auto at = std::size_t(index);
+        if (at < lists_[l].size()) lists_[l][at] = nullptr;
+        else arrivals_[l][at - lists_[l].size()] = nullptr;
         c.listIndex_[l] = -1;
         ++holes_[l];
         if (iterating_[l] == 0) Compact(List(l));
@@ -167,24 +169,34 @@ void Scene::RunStarts() {
     }
 }
 
+template <Scene::List L> [[gnu::always_inline]] inline void Scene::Call(Component& c) {
+    static constexpr const char* names[] = {"Update", "LateUpdate", "FixedUpdate"};
+    try {
+        if constexpr (L == UpdateList) c.Update();
+        else if constexpr (L == LateList) c.LateUpdate();
+        else c.FixedUpdate();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(names[L]) + " of " + c.GetType().name() + ": " + e.what());
+    }
+}
+
 template <Scene::List L> void Scene::RunList() {
     ++iterating_[L];
-    auto& v = lists_[L];
-    static constexpr const char* names[] = {"Update", "LateUpdate", "FixedUpdate"};
-    // Index loop: components that go live during the pass are appended and run this pass too.
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        Component* c = v[i];
-        if (c == nullptr) continue;
-        try {
-            if constexpr (L == UpdateList) c->Update();
-            else if constexpr (L == LateList) c->LateUpdate();
-            else c->FixedUpdate();
-        } catch (const std::exception& e) {
-            Log::Exception(std::string(names[L]) + " of " + c->GetType().name() + ": " + e.what());
-        }
-    }
+    // The list's storage stays put during the walk: new arrivals queue aside.
+    Component* const* data = lists_[L].data();
+    const std::size_t size = lists_[L].size();
+    for (std::size_t i = 0; i < size; ++i)
+        if (Component* c = data[i]) Call<L>(*c);
+    // Components that went live during the pass run in it too, then join the list.
+    auto& arrivals = arrivals_[L];
+    for (std::size_t i = 0; i < arrivals.size(); ++i)
+        if (Component* c = arrivals[i]) Call<L>(*c);
     --iterating_[L];
-    if (iterating_[L] == 0) Compact(L);
+    if (iterating_[L] == 0) {
+        lists_[L].insert(lists_[L].end(), arrivals.begin(), arrivals.end());
+        arrivals.clear();
+        Compact(L);
+    }
 }
 
 void Scene::RunFixedUpdate() { RunList<FixedList>(); }

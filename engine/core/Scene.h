@@ -43,7 +43,7 @@ public:
     void Clear();
 
     [[nodiscard]] RoutineScheduler& routines() noexcept { return routines_; }
-    [[nodiscard]] std::size_t updateCount() const noexcept { return lists_[0].size() - holes_[0]; }
+    [[nodiscard]] std::size_t updateCount() const noexcept { return lists_[0].size() + arrivals_[0].size() - holes_[0]; }
 
 private:
     friend class Node;
@@ -57,6 +57,7 @@ private:
     void EnterLists(Component& c);
     void LeaveLists(Component& c);
     template <List L> void RunList();
+    template <List L> static void Call(Component& c);
     void Compact(List list);
     void QueueDestroy(Object& object);
     void DestroyNodeNow(Node& node);
@@ -66,6 +67,9 @@ private:
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> lists_[3];
+    // Components that go live while their list is being walked wait here (with the index
+    // they will have), so the walk never sees its storage move.
+    std::vector<Component*> arrivals_[3];
     std::size_t holes_[3] = {0, 0, 0};
     int iterating_[3] = {0, 0, 0};
     std::vector<Handle<Component>> startQueue_;

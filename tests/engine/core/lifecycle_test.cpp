@@ -214,3 +214,28 @@ TEST_F(Lifecycle, ComponentsByTypeNameThroughTheRegistry) {
     EXPECT_THROW(f->set(*a->GetComponent("TestRecorder"), Value("fast")), FieldTypeError);
     EXPECT_NE(TypeOf<Recorder>().FindField("enabled"), nullptr) << "inherited field";
 }
+
+TEST_F(Lifecycle, AComponentEnabledDuringThePassUpdatesInItAndLeavesCleanly) {
+    Node* a = Node::Create("a");
+    auto* ra = a->AddComponent<Recorder>();
+    std::vector<Recorder*> others;
+    for (int i = 0; i < 40; ++i) others.push_back(Node::Create("o" + std::to_string(i))->AddComponent<Recorder>());
+    engine.Tick();
+    for (auto* o : others) o->SetEnabled(false);
+    Journal().clear();
+    // Re-enabled during a's update: they run later in the same pass; one is disabled again
+    // by the one before it, which must not run it.
+    ra->onUpdate = [&](Recorder&) {
+        for (auto* o : others) o->SetEnabled(true);
+        others[0]->onUpdate = [&](Recorder&) { others[1]->SetEnabled(false); };
+        ra->onUpdate = nullptr;
+    };
+    engine.Tick();
+    EXPECT_EQ(JournalWith(".Update").size(), 40u) << "a and 39 of the 40 re-enabled";
+    EXPECT_TRUE(JournalWith("o1.Update").empty());
+    Journal().clear();
+    others[0]->onUpdate = nullptr;
+    engine.Tick();
+    EXPECT_EQ(JournalWith(".Update").size(), 40u);
+    EXPECT_EQ(engine.scene().updateCount(), 40u);
+}
