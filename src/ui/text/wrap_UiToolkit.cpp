@@ -29,15 +29,26 @@ namespace {
 
 // Events are reached through their owner: a script holding one after the
 // owner is destroyed gets "the object has been destroyed", never a dangling event.
-struct ButtonClickedEvent {
-    Handle<Button> owner;
+template <class Owner, auto Member>
+struct OwnedEvent {
+    Handle<Owner> owner;
+    [[nodiscard]] auto& event() const { return owner.operator->()->*Member; }
 };
-struct SliderEvent {
-    Handle<Slider> owner;
-};
-struct ScrollRectEvent {
-    Handle<ScrollRect> owner;
-};
+using ButtonClickedEvent = OwnedEvent<Button, &Button::onClick>;
+using SliderEvent = OwnedEvent<Slider, &Slider::onValueChanged>;
+using ScrollRectEvent = OwnedEvent<ScrollRect, &ScrollRect::onValueChanged>;
+
+// The listener methods every event offers; Listener is the script function's type.
+template <class Event, class Listener>
+lua::ClassBuilder<Event> BindEvent(lua::Binder& b, std::string_view name) {
+    auto c = b.Class<Event>(name);
+    c.Value()
+        .template Method<[](const Event& e, Listener fn) { return e.event().AddListener(std::move(fn)); }>(
+            "AddListener")
+        .template Method<[](const Event& e, int id) { e.event().RemoveListener(id); }>("RemoveListener")
+        .template Method<[](const Event& e) { e.event().RemoveAllListeners(); }>("RemoveAllListeners");
+    return c;
+}
 
 // What a script keeps of a pointer event: a copy, valid after the callback returns.
 struct PointerEventView {
@@ -70,8 +81,9 @@ PointerEventView ViewOf(const BaseEventData& e) {
 
 struct InputApi {};
 
-std::vector<Vector3> WorldCorners(const RectTransform& rt) {
-    const auto c = rt.GetWorldCorners();
+template <auto Corners>
+std::vector<Vector3> CornerList(const RectTransform& rt) {
+    const auto c = (rt.*Corners)();
     return {c.begin(), c.end()};
 }
 
@@ -100,11 +112,8 @@ void BindUiToolkit(lua::Binder& b) {
         .Property<&RectTransform::offsetMax, &RectTransform::SetOffsetMax>("offsetMax")
         .Property<&RectTransform::rectValue>("rectValue")
         .Property<&RectTable>("rect")
-        .Method<&WorldCorners>("GetWorldCorners")
-        .Method<[](const RectTransform& rt) {
-            const auto c = rt.GetLocalCorners();
-            return std::vector<Vector3>(c.begin(), c.end());
-        }>("GetLocalCorners")
+        .Method<&CornerList<&RectTransform::GetWorldCorners>>("GetWorldCorners")
+        .Method<&CornerList<&RectTransform::GetLocalCorners>>("GetLocalCorners")
         .Method<&RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors")
         .Method<&RectTransform::SetInsetAndSizeFromParentEdge>("SetInsetAndSizeFromParentEdge")
         .Enum<RectTransform::Axis>("Axis", {{"Horizontal", RectTransform::Axis::Horizontal},
@@ -170,37 +179,21 @@ void BindUiToolkit(lua::Binder& b) {
         .Property<[](const Selectable& s) { return s.targetGraphic.get(); },
                   [](Selectable& s, Graphic* g) { s.targetGraphic = g; }>("targetGraphic");
 
-    b.Class<ButtonClickedEvent>("ButtonClickedEvent")
-        .Value()
-        .Method<[](const ButtonClickedEvent& e, std::function<void()> fn) { return e.owner->onClick.AddListener(std::move(fn)); }>(
-            "AddListener")
-        .Method<[](const ButtonClickedEvent& e, int id) { e.owner->onClick.RemoveListener(id); }>("RemoveListener")
-        .Method<[](const ButtonClickedEvent& e) { e.owner->onClick.RemoveAllListeners(); }>("RemoveAllListeners")
-        .Method<[](const ButtonClickedEvent& e) { return e.owner->onClick.GetPersistentEventCount(); }>(
+    BindEvent<ButtonClickedEvent, std::function<void()>>(b, "ButtonClickedEvent")
+        .Method<[](const ButtonClickedEvent& e) { return e.event().GetPersistentEventCount(); }>(
             "GetPersistentEventCount")
-        .Method<[](const ButtonClickedEvent& e) { e.owner->onClick.Invoke(); }>("Invoke");
+        .Method<[](const ButtonClickedEvent& e) { e.event().Invoke(); }>("Invoke");
     b.Class<Button>("Button")
         .Base<Selectable>()
         .Property<[](Button& btn) { return ButtonClickedEvent{Handle<Button>(&btn)}; }>("onClick");
 
-    b.Class<SliderEvent>("SliderEvent")
-        .Value()
-        .Method<[](const SliderEvent& e, std::function<void(float)> fn) { return e.owner->onValueChanged.AddListener(std::move(fn)); }>(
-            "AddListener")
-        .Method<[](const SliderEvent& e, int id) { e.owner->onValueChanged.RemoveListener(id); }>("RemoveListener")
-        .Method<[](const SliderEvent& e) { e.owner->onValueChanged.RemoveAllListeners(); }>("RemoveAllListeners");
+    BindEvent<SliderEvent, std::function<void(float)>>(b, "SliderEvent");
     b.Class<Slider>("Slider")
         .Base<Selectable>()
         .Method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify")
         .Property<[](Slider& s) { return SliderEvent{Handle<Slider>(&s)}; }>("onValueChanged");
 
-    b.Class<ScrollRectEvent>("ScrollRectEvent")
-        .Value()
-        .Method<[](const ScrollRectEvent& e, std::function<void(Vector2)> fn) {
-            return e.owner->onValueChanged.AddListener(std::move(fn));
-        }>("AddListener")
-        .Method<[](const ScrollRectEvent& e, int id) { e.owner->onValueChanged.RemoveListener(id); }>("RemoveListener")
-        .Method<[](const ScrollRectEvent& e) { e.owner->onValueChanged.RemoveAllListeners(); }>("RemoveAllListeners");
+    BindEvent<ScrollRectEvent, std::function<void(Vector2)>>(b, "ScrollRectEvent");
     b.Class<ScrollRect>("ScrollRect")
         .Base<Component>()
         .Property<[](ScrollRect& s) { return s.normalizedPosition(); },

@@ -100,6 +100,26 @@ TEST_F(UiLua, ScriptsWireButtonsAndReadWidgets) {
     )lua");
 }
 
+TEST_F(UiLua, ListenersComeAndGoByIdOrAllAtOnceAndLocalCornersReachScripts) {
+    Run(R"lua(
+        local sld = Node.FindByName("sld"):GetComponent("Slider")
+        seen = {}
+        local first = sld.onValueChanged:AddListener(function(v) seen[#seen + 1] = v end)
+        sld.onValueChanged:AddListener(function(v) seen[#seen + 1] = -v end)
+        sld.maxValue = 10
+        sld.value = 3
+        sld.onValueChanged:RemoveListener(first)
+        sld.value = 5
+        sld.onValueChanged:RemoveAllListeners()
+        sld.value = 7
+        assert(#seen == 3 and seen[1] == 3 and seen[2] == -3 and seen[3] == -5, table.concat(seen, ","))
+
+        local corners = Node.FindByName("btn").transform:GetLocalCorners()
+        assert(#corners == 4 and corners[1].x == -100 and corners[1].y == -40 and corners[3].x == 100,
+               corners[1].x)
+    )lua");
+}
+
 TEST_F(UiLua, PointerStateTriggersAndScreenPointsReachScripts) {
     Run(R"lua(
         local node = Node.FindByName("btn")
