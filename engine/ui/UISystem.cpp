@@ -104,7 +104,9 @@ void UISystem::Rebuild() {
 }
 
 void UISystem::StepFades(float scaledDt, float unscaledDt) {
-    for (Graphic* g : std::vector<Graphic*>(graphics_))
+    // A fade step only marks its graphic dirty, so the list is walked in place: no copy of
+    // every graphic each frame.
+    for (Graphic* g : graphics_)
         if (g->crossFading()) g->StepCrossFade(scaledDt, unscaledDt);
 }
 
