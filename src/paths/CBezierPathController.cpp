@@ -128,7 +128,8 @@ float CBezierPathController::GetPathItemIndex(float t) {
     float d = t * GetPathAllLength();
     for (std::size_t k = 0; k < m_PathItemList.size(); ++k) {
         const float length = m_PathItemList[k].length;
-        if (d < length) return static_cast<float>(k) + d / length;
+        // A zero-length segment has no fraction to give (a t below 0 would divide by zero).
+        if (d < length || (d < 0 && length <= 0)) return static_cast<float>(k) + (length > 0 ? d / length : 0.0f);
         d -= length;
     }
     return static_cast<float>(m_PathItemList.size());

@@ -127,6 +127,9 @@ TEST_F(BezierPathTest, ZeroLengthLineNeverHoldsThePoint) {
     EXPECT_EQ(path->PathItems()[0].lineDirection, Vector3{});
     EXPECT_NEAR(path->GetPathItemIndex(0.5f), 1.5f, 1e-6f);
     ExpectNear(path->GetPoint(0.5f), {2, 0, 0});
+    // Before the start, the zero-length first segment gives no fraction rather than -inf.
+    EXPECT_EQ(path->GetPathItemIndex(-0.25f), 0.0f);
+    ExpectNear(path->GetPoint(-0.25f), {0, 0, 0});
 }
 
 TEST_F(BezierPathTest, PositionJustShortOfTheEndStaysOnTheTable) {
