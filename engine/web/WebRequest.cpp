@@ -283,6 +283,11 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     if (o.connectTimeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutSeconds * 1000));
     if (o.maxBytes >= 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    if (!o.caFile.empty()) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
+        // Only the given authorities: the system's folder of certificates stays out.
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
     if (o.lowSpeedSeconds > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond > 0 ? o.lowSpeedBytesPerSecond : 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.lowSpeedSeconds);

@@ -23,6 +23,10 @@ struct WebRequestOptions {
     // memory; the file is flushed to disk on success and removed on failure.
     std::filesystem::path saveTo;
     bool computeMd5 = false;            // digest of the body while it arrives
+    // PEM file of the certificate authorities https servers are checked against,
+    // in place of the system's store (empty: the system's store). Peer and host
+    // name are always verified.
+    std::filesystem::path caFile;
 };
 
 namespace detail { struct Transfer; }

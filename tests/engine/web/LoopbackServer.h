@@ -1,11 +1,13 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 for tests: serves files from a folder (static
 // mount) and lets a test add its own handlers for failing, stalling or lying.
+// Built with CPPHTTPLIB_OPENSSL_SUPPORT it can also serve https.
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,42 +22,39 @@ namespace tb::test {
 
 class LoopbackServer {
 public:
-    LoopbackServer() {
-        // Short idle keep-alive: each idle connection holds one of the server's threads.
-        m_Server.set_keep_alive_max_count(1000);
-        m_Server.set_keep_alive_timeout(1);
-        // As a real server does: small answers must not wait on delayed acknowledgements.
-        m_Server.set_tcp_nodelay(true);
-        m_Server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-            std::lock_guard lock(m_Mutex);
-            m_Log.push_back(req.path);
-        });
-    }
+    LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), "http") {}
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    // https with the given certificate chain and private key (PEM files).
+    LoopbackServer(const std::filesystem::path& cert, const std::filesystem::path& key)
+        : LoopbackServer(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()), "https") {}
+#endif
     ~LoopbackServer() { Stop(); }
 
-    httplib::Server& server() { return m_Server; }
+    httplib::Server& server() { return *m_Server; }
+    // False when an https server could not load its certificate or key.
+    [[nodiscard]] bool valid() const { return m_Server->is_valid(); }
 
     // Serves `folder` under `prefix` (for example "/hot").
     void Mount(const std::string& prefix, const std::filesystem::path& folder) {
-        m_Server.set_mount_point(prefix, folder.string());
+        m_Server->set_mount_point(prefix, folder.string());
     }
 
     void Start() {
-        m_Port = m_Server.bind_to_any_port("127.0.0.1");
-        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
-        for (int i = 0; i < 500 && !m_Server.is_running(); ++i)
+        m_Port = m_Server->bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
+        for (int i = 0; i < 500 && !m_Server->is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     void Stop() {
         if (m_Thread.joinable()) {
-            m_Server.stop();
+            m_Server->stop();
             m_Thread.join();
         }
     }
 
     [[nodiscard]] int port() const { return m_Port; }
     [[nodiscard]] std::string url(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+        return m_Scheme + "://127.0.0.1:" + std::to_string(m_Port) + path;
     }
     // Paths requested so far, in arrival order (query strings stripped).
     [[nodiscard]] std::vector<std::string> requests() {
@@ -68,7 +67,21 @@ public:
     }
 
 private:
-    httplib::Server m_Server;
+    LoopbackServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+        : m_Server(std::move(server)), m_Scheme(std::move(scheme)) {
+        // Short idle keep-alive: each idle connection holds one of the server's threads.
+        m_Server->set_keep_alive_max_count(1000);
+        m_Server->set_keep_alive_timeout(1);
+        // As a real server does: small answers must not wait on delayed acknowledgements.
+        m_Server->set_tcp_nodelay(true);
+        m_Server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            std::lock_guard lock(m_Mutex);
+            m_Log.push_back(req.path);
+        });
+    }
+
+    std::unique_ptr<httplib::Server> m_Server;
+    std::string m_Scheme;
     std::thread m_Thread;
     int m_Port = 0;
     std::mutex m_Mutex;
