@@ -6,6 +6,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/InputScript.h"
+#include "engine/web/WebRequest.h"
 #include "src/app/StartScene.h"
 #include "src/core/AppConfig.h"
 #include "src/core/CAppConst.h"
@@ -152,6 +153,7 @@ int RunRunCommand(int argc, char** argv) {
 
     CAppConst::s_PackagePath = std::filesystem::absolute(o.package, ec).string();
     CAppConst::LoadFromConfig();
+    WebRequest::SetDefaultCaFile(config.GetString("caBundle"));
     RegisterAllTypes();
 
     EngineOptions eo;

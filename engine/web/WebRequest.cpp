@@ -251,7 +251,17 @@ const std::string kEmpty;
 } // namespace
 } // namespace detail
 
+namespace {
+std::filesystem::path& DefaultCaFile() {
+    static std::filesystem::path file;
+    return file;
+}
+} // namespace
+
+void WebRequest::SetDefaultCaFile(std::filesystem::path file) { DefaultCaFile() = std::move(file); }
+
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
+    if (options.caFile.empty()) options.caFile = DefaultCaFile();
     auto& worker = detail::TheWorker();
     auto t = std::make_shared<detail::Transfer>();
     t->url = url;

@@ -24,8 +24,8 @@ struct WebRequestOptions {
     std::filesystem::path saveTo;
     bool computeMd5 = false;            // digest of the body while it arrives
     // PEM file of the certificate authorities https servers are checked against,
-    // in place of the system's store (empty: the system's store). Peer and host
-    // name are always verified.
+    // in place of the system's store (empty: the default set with SetDefaultCaFile,
+    // else the system's store). Peer and host name are always verified.
     std::filesystem::path caFile;
 };
 
@@ -36,6 +36,9 @@ public:
     // Starts the request at once. Never throws for a bad address or an
     // unreachable host: those end as a done request with an error text.
     [[nodiscard]] static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
+    // The authorities every request trusts unless it names its own (the runtime's
+    // "caBundle" setting); empty: the system's store. Main thread, like Get.
+    static void SetDefaultCaFile(std::filesystem::path file);
 
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;

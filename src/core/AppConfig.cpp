@@ -29,6 +29,7 @@ const std::vector<KnownKey>& KnownKeys() {
         {"fileListMaxBytes", 16777216},
         {"dynamicParamMaxBytes", 65536},
         {"downloadMaxBytes", 536870912},
+        {"caBundle", ""},
     };
     return keys;
 }

@@ -120,6 +120,12 @@ TEST_F(WebRequestHttpsTest, TrustedAuthorityGivesTheBody) {
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->responseCode(), 200);
     EXPECT_EQ(r->text(), "secure hello");
+    // The same authority as the process-wide default serves requests that name none.
+    WebRequest::SetDefaultCaFile(local.cert);
+    auto byDefault = Done(WebRequest::Get(s.url("/ok")));
+    WebRequest::SetDefaultCaFile({});
+    EXPECT_EQ(byDefault->text(), "secure hello") << byDefault->error();
+    EXPECT_NE(Done(WebRequest::Get(s.url("/ok")))->error().find("certificate"), std::string::npos);
 }
 
 // Each case follows a successful request to the same server, so a connection
