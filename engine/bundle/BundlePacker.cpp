@@ -10,6 +10,7 @@
 #include "engine/bundle/BundleManifest.h"
 #include "engine/bundle/Decode.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/SafePath.h"
 
 namespace tb {
 
@@ -19,20 +20,9 @@ struct PackError {
     std::string text;
 };
 
-// A relative path of plain segments: no empty, "." or ".." parts, no backslashes, so a
-// name can never point outside the folder it is joined to.
+// A bundle or file name below its folder; ":" is refused too, since names become file names.
 bool IsSafeRelative(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos || path.find(':') != std::string_view::npos)
-        return false;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
-        const std::string_view seg = path.substr(at, slash - at);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        at = slash + 1;
-    }
-    return true;
+    return IsSafeRelativePath(path) && path.find(':') == std::string_view::npos;
 }
 
 std::vector<std::uint8_t> ReadSource(const std::filesystem::path& source, const std::string& rel, const std::string& who) {

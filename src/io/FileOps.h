@@ -1,15 +1,12 @@
 #pragma once
 // File steps the update flow is built from. Every file that must never be torn is
 // written to a temporary name in its own folder, flushed, and renamed into place.
+#include "engine/platform/SafePath.h"
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tb {
-
-// A path from a file list may only name a file below the root: relative, "/"
-// separated, no empty, "." or ".." segment, no backslash, drive letter or NUL.
-[[nodiscard]] bool IsSafeRelativePath(std::string_view path) noexcept;
 
 // A fresh temporary name beside `target` that IsAtomicTemporaryName recognises.
 [[nodiscard]] std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/SafePath.h"
 #include "src/native/CSdkFacades.h"
 #include "src/core/CAppConst.h"
 
@@ -40,19 +41,7 @@ bool IsNormalised(const std::string& name) {
 int DesktopPlatformCode() { return CUtilityNative::GetPlatform(); }
 
 // A relative path of plain names, as the built-in resource store addresses its files.
-bool IsStorePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos)
-        return false;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
-        const std::string_view seg = path.substr(at, slash - at);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        at = slash + 1;
-    }
-    return true;
-}
+bool IsStorePath(std::string_view path) { return IsSafeRelativePath(path); }
 
 } // namespace
 

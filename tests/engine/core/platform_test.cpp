@@ -1,5 +1,6 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SafePath.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,18 @@ TEST(Platform, ScreenAndUnwritableDataFolder) {
         fs::permissions(dir.path, fs::perms::owner_all);
     }
     EXPECT_THROW(Platform({"/proc/forbidden/data", dir.path, "Desktop", "Linux", 1, 1, std::nullopt, {}}), std::exception);
+}
+
+TEST(Platform, SafeRelativePaths) {
+    struct Case {
+        const char* path;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"lua/luaMain.lua", true}, {"a", true}, {"ui/main.bundle", true}, {"a.b/c..d", true},
+        {"", false}, {"/etc/passwd", false}, {"../up", false}, {"a/../b", false}, {"a/./b", false},
+        {"a//b", false}, {"a/", false}, {"C:/x", false}, {"c:x", false}, {"a\\b", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path;
+    EXPECT_FALSE(IsSafeRelativePath(std::string_view("a\0b", 3)));
 }
