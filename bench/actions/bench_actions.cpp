@@ -8,26 +8,11 @@
 #include "engine/loop/Engine.h"
 #include "src/core/CAppConst.h"
 
+#include "bench/support/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> g_Allocations{0};
-} // namespace
-
-// The counting operator new hands out malloc memory, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,10 +58,10 @@ void BM_ActionTrees(benchmark::State& state) {
         mgr.RunAction(tb::CRepeatForeverContainer::Allocate(seq));
     }
     for (int i = 0; i < 60; ++i) mgr.Update(kDt);  // every tree has gone round once
-    const long before = g_Allocations.load();
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) mgr.Update(kDt);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(tb::bench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["ns_per_tree"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTrees,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     tb::JavaBridge::Install(nullptr);

@@ -1,37 +1,18 @@
 // Arabic fixer throughput on a 10 KB paragraph of Arabic, digits, Latin words and tags,
 // beside FriBidi's shaping plus reordering of the same text (the baseline), and the heap
 // allocations each Fix call makes.
+#include "bench/support/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fribidi.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "src/text/arabic/ArabicFixer.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-} // namespace
-
-// Every C++ allocation of the program is counted. Kept out of line so the compiler does
-// not pair an inlined malloc with the matching free.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -88,12 +69,12 @@ BENCHMARK(BM_FribidiShapeAndReorder);
 void BM_ArabicFixerFix(benchmark::State& state) {
     const std::string& text = Paragraph();
     benchmark::DoNotOptimize(tb::ArabicFixer::Fix(text, false, false)); // buffers warm
-    const long long before = gAllocations.load();
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) {
         std::string out = tb::ArabicFixer::Fix(text, false, false);
         benchmark::DoNotOptimize(out.data());
     }
-    const long long allocations = gAllocations.load() - before;
+    const std::size_t allocations = tb::bench::Allocations() - before;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["allocs_per_call"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -103,12 +84,12 @@ BENCHMARK(BM_ArabicFixerFix);
 void BM_ArabicFixerFixWithMarks(benchmark::State& state) {
     const std::string& text = Paragraph();
     benchmark::DoNotOptimize(tb::ArabicFixer::Fix(text, true, true));
-    const long long before = gAllocations.load();
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) {
         std::string out = tb::ArabicFixer::Fix(text, true, true);
         benchmark::DoNotOptimize(out.data());
     }
-    const long long allocations = gAllocations.load() - before;
+    const std::size_t allocations = tb::bench::Allocations() - before;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["allocs_per_call"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

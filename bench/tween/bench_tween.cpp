@@ -3,29 +3,11 @@
 // are counted per frame.
 #include "engine/tween/Tweener.h"
 
+#include "bench/support/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_Allocations{0};
-
-} // namespace
-
-// The counting operator new hands out malloc memory, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -86,12 +68,12 @@ void BM_TweenerUpdate(benchmark::State& state) {
         tw.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1e6f);
     }
     tw.Update(kDt);  // starts them all
-    const long before = g_Allocations.load();
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) {
         tw.Update(kDt);
         benchmark::ClobberMemory();
     }
-    const long allocations = g_Allocations.load() - before;
+    const std::size_t allocations = tb::bench::Allocations() - before;
     state.counters["ns_per_tween"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -129,13 +111,13 @@ void BM_SteadyStream(benchmark::State& state) {
         tw.Update(kDt);
         for (int i = 0; i < 34; ++i) start();
     }
-    const long before = g_Allocations.load();
+    const std::size_t before = tb::bench::Allocations();
     for (auto _ : state) {
         tw.Update(kDt);
         for (int i = 0; i < 34; ++i) start();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_Allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(tb::bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 
 } // namespace
