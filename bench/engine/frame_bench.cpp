@@ -24,14 +24,20 @@ struct PlainBase {
     virtual ~PlainBase() = default;
     virtual void Update() = 0;
 };
-struct PlainSpinner final : PlainBase {
+struct PlainSpinner : PlainBase {
     void Update() override { angle += speed; }
     float angle = 0, speed = 1;
 };
 
+// Really virtual calls: the objects' type is hidden from the compiler, and this file is built
+// without devirtualisation, so the loop cannot turn into inline code (as it did, at 0.8 ns).
 void BM_VirtualCallBaseline(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<PlainSpinner>());
+    for (int i = 0; i < kCount; ++i) {
+        PlainBase* object = new PlainSpinner();
+        benchmark::DoNotOptimize(object);
+        objects.emplace_back(object);
+    }
     for (auto _ : state) {
         for (auto& o : objects) o->Update();
         benchmark::ClobberMemory();

@@ -68,17 +68,17 @@ private:
     friend class Node;
     friend class Scene;
     friend class RoutineScheduler;
-    // Laid out small (the first ints fill the base's tail padding): frame passes walk many
+    // Laid out small (the first members fill the base's tail): frame passes walk many
     // components, and fewer cache lines per component is most of their cost.
     int listIndex_[3] = {-1, -1, -1}; // positions in the scene's update, late and fixed lists
-    Node* node_ = nullptr;
-    int routineCount_ = 0;
     bool enabled_ : 1 = true;
     bool awoken_ : 1 = false;
     bool started_ : 1 = false;
     bool live_ : 1 = false;          // OnEnable called and OnDisable not since
     bool startQueued_ : 1 = false;
     bool destroyQueued_ : 1 = false;
+    bool hasRoutines_ : 1 = false;   // may own running routines (a stop must look)
+    Node* node_ = nullptr;
 };
 
 template <class T> const ComponentType& TypeOf();

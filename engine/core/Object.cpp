@@ -5,15 +5,17 @@
 namespace tb {
 namespace {
 
+// A slot holds the id of its live object, or 0 (which no object has) once it died, so a
+// handle's id check tells a live referent from a dead one or a newer tenant of the slot.
 struct Slot {
     Object* object = nullptr;
-    std::uint32_t generation = 1;
+    std::uint32_t id = 0;
 };
 
 struct Table {
     std::vector<Slot> slots{Slot{}}; // slot 0 is the null handle
     std::vector<std::uint32_t> free;
-    int nextId = 1;
+    std::uint32_t nextId = 1;
 };
 
 Table& table() {
@@ -26,6 +28,7 @@ Table& table() {
 Object::Object() {
     auto& t = table();
     id_ = t.nextId++;
+    if (t.nextId == 0) t.nextId = 1; // 0 marks a dead slot
     if (!t.free.empty()) {
         slot_ = t.free.back();
         t.free.pop_back();
@@ -33,23 +36,20 @@ Object::Object() {
         slot_ = std::uint32_t(t.slots.size());
         t.slots.emplace_back();
     }
-    t.slots[slot_].object = this;
-    generation_ = t.slots[slot_].generation;
+    t.slots[slot_] = {this, id_};
 }
 
 Object::~Object() {
     auto& t = table();
-    auto& slot = t.slots[slot_];
-    slot.object = nullptr;
-    ++slot.generation;
+    t.slots[slot_] = {nullptr, 0};
     t.free.push_back(slot_);
 }
 
-Object* detail::ResolveHandle(std::uint32_t slot, std::uint32_t generation) noexcept {
+Object* detail::ResolveHandle(std::uint32_t slot, std::uint32_t id) noexcept {
     auto& t = table();
-    if (slot >= t.slots.size()) return nullptr;
+    if (slot >= t.slots.size() || id == 0) return nullptr;
     const auto& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
+    return s.id == id ? s.object : nullptr;
 }
 
 } // namespace tb

@@ -16,14 +16,13 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    // Unique for the process, never reused.
-    [[nodiscard]] int GetInstanceID() const noexcept { return id_; }
+    // Unique for the process, never reused (it is also what handles check their slot against).
+    [[nodiscard]] int GetInstanceID() const noexcept { return static_cast<int>(id_); }
 
 private:
     template <class T> friend class Handle;
-    int id_;
     std::uint32_t slot_;
-    std::uint32_t generation_;
+    std::uint32_t id_;
 };
 
 // Use of a destroyed or missing object where one is required.
@@ -45,7 +44,7 @@ public:
     Handle(T* object) noexcept {
         if (object != nullptr) {
             slot_ = static_cast<const Object*>(object)->slot_;
-            generation_ = static_cast<const Object*>(object)->generation_;
+            generation_ = static_cast<const Object*>(object)->id_;
         }
     }
     template <class U>

@@ -50,7 +50,7 @@ bool RoutineScheduler::Start(Component& owner, Routine routine) {
     entry->root = routine.release();
     entry->root.promise().entry = entry.get();
     entry->current = entry->root;
-    ++owner.routineCount_;
+    owner.hasRoutines_ = true;
     entry->waitSequence = ++sequence_;
     entry->waitFrame = frame_;
     slots_.push_back(std::move(entry));
@@ -95,16 +95,15 @@ void RoutineScheduler::Finish(RoutineEntry& entry) {
         }
     }
     entry.stopped = true;
-    if (entry.owner != nullptr) --entry.owner->routineCount_;
 }
 
 void RoutineScheduler::StopAll(Component& owner) {
-    if (owner.routineCount_ == 0) return;
+    if (!owner.hasRoutines_) return;
+    owner.hasRoutines_ = false;
     for (auto& entry : slots_) {
         auto& e = *entry;
         if (e.owner == &owner && !e.stopped) {
             e.stopped = true;
-            --owner.routineCount_;
         }
     }
     if (depth_ == 0) Sweep();
