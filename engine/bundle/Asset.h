@@ -3,6 +3,7 @@
 // every asset it created, and a destroyed asset keeps its name and kind but drops
 // its payload, so holders elsewhere see IsDestroyed() instead of a dangling object.
 
+#include <type_traits>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -194,5 +195,17 @@ protected:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+// The kind a typed load asks for (Any for the base class).
+template <class T> [[nodiscard]] constexpr AssetKind AssetKindOf() noexcept {
+    if constexpr (std::is_same_v<T, Texture>) return AssetKind::Texture;
+    else if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
+    else if constexpr (std::is_same_v<T, TemplateAsset>) return AssetKind::GameObject;
+    else if constexpr (std::is_same_v<T, AudioClip>) return AssetKind::AudioClip;
+    else if constexpr (std::is_same_v<T, Material>) return AssetKind::Material;
+    else if constexpr (std::is_same_v<T, TextAsset>) return AssetKind::TextAsset;
+    else if constexpr (std::is_same_v<T, BytesAsset>) return AssetKind::Bytes;
+    else return AssetKind::Any;
+}
 
 } // namespace tb

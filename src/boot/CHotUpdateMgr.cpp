@@ -252,12 +252,7 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
             error = e.what();
         }
         if (error.empty()) {
-            WebRequestOptions o;
-            o.connectTimeoutSeconds = env.requestTimeoutSeconds;
-            o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
-            o.lowSpeedSeconds = env.lowSpeedSeconds;
-            o.maxBytes = expected.size;
-            o.saveTo = temp;
+            WebRequestOptions o = FileDownloadOptions(env, expected.size, temp);
             o.computeMd5 = true;
             m_Request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
             auto request = m_Request;

@@ -55,4 +55,14 @@ void SendAnalytics(const std::string& text) {
     if (sink) sink(text);
 }
 
+WebRequestOptions FileDownloadOptions(const BootEnv& env, std::int64_t maxBytes, std::filesystem::path saveTo) {
+    WebRequestOptions o;
+    o.connectTimeoutSeconds = env.requestTimeoutSeconds;
+    o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
+    o.lowSpeedSeconds = env.lowSpeedSeconds;
+    o.maxBytes = maxBytes;
+    o.saveTo = std::move(saveTo);
+    return o;
+}
+
 } // namespace tb

@@ -2,7 +2,10 @@
 // What the start-up flow reads from the application's settings: the storage
 // folders, the service addresses and the limits that keep a broken or hostile
 // server from hanging the start or filling the disk. Tests set it directly.
+#include "engine/web/WebRequest.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -34,6 +37,11 @@ struct BootEnv {
 // Fixes it (tests); ClearBootEnv goes back to the application's settings.
 void SetBootEnv(BootEnv env);
 void ClearBootEnv();
+
+// A download of one file into `saveTo`: the connect time-out and stall limit of the
+// environment, capped at `maxBytes` (no overall time-out: big files take their time).
+[[nodiscard]] WebRequestOptions FileDownloadOptions(const BootEnv& env, std::int64_t maxBytes,
+                                                    std::filesystem::path saveTo);
 
 // Sends one analytics event text through the environment's sink.
 void SendAnalytics(const std::string& text);

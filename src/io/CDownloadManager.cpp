@@ -65,13 +65,7 @@ Routine CDownloadManager::DownloadRoutine(DownloadInfo info) {
         error = e.what();
     }
     if (error.empty()) {
-        WebRequestOptions o;
-        o.connectTimeoutSeconds = env.requestTimeoutSeconds;
-        o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
-        o.lowSpeedSeconds = env.lowSpeedSeconds;
-        o.maxBytes = env.downloadMaxBytes;
-        o.saveTo = temp;
-        m_www = WebRequest::Get(info.url, o);
+        m_www = WebRequest::Get(info.url, FileDownloadOptions(env, env.downloadMaxBytes, temp));
         auto request = m_www;
         co_await WaitFor(*request);
         error = request->error();

@@ -238,9 +238,13 @@ enum class ErrorKind { None, Raise, Arg };
 ErrorKind PushException(lua_State* L, std::exception_ptr e, int& arg) noexcept;
 int RaiseArgError(lua_State* L, int arg);
 
+// Constructors are called through the class table (argument 1), so argument
+// errors are reported one lower and under the class name (upvalue 1).
+int RaiseConstructorArgError(lua_State* L, int arg);
+
 // Runs Impl; a C++ exception becomes a Lua error raised only after the catch
 // block and every C++ frame of the call have ended.
-template <int (*Impl)(lua_State*)>
+template <int (*Impl)(lua_State*), int (*RaiseArg)(lua_State*, int) = RaiseArgError>
 int Guarded(lua_State* L) {
     int result = 0;
     int arg = 0;
@@ -250,27 +254,14 @@ int Guarded(lua_State* L) {
     } catch (...) {
         kind = PushException(L, std::current_exception(), arg);
     }
-    if (kind == ErrorKind::Arg) return RaiseArgError(L, arg);
+    if (kind == ErrorKind::Arg) return RaiseArg(L, arg);
     if (kind == ErrorKind::Raise) return lua_error(L);
     return result;
 }
 
-// Constructors are called through the class table (argument 1), so argument
-// errors are reported one lower and under the class name (upvalue 1).
-int RaiseConstructorArgError(lua_State* L, int arg);
 template <int (*Impl)(lua_State*)>
 int GuardedConstructor(lua_State* L) {
-    int result = 0;
-    int arg = 0;
-    ErrorKind kind = ErrorKind::None;
-    try {
-        result = Impl(L);
-    } catch (...) {
-        kind = PushException(L, std::current_exception(), arg);
-    }
-    if (kind == ErrorKind::Arg) return RaiseConstructorArgError(L, arg);
-    if (kind == ErrorKind::Raise) return lua_error(L);
-    return result;
+    return Guarded<Impl, RaiseConstructorArgError>(L);
 }
 
 template <class Self, int Base, auto... Fs>

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] std::shared_ptr<Asset> LoadResSync(std::string_view abName, std::string_view resName,
                                                      AssetKind kind = AssetKind::Any);
     template <class T> [[nodiscard]] std::shared_ptr<T> LoadResSync(std::string_view abName, std::string_view resName) {
-        return std::dynamic_pointer_cast<T>(LoadResSync(abName, resName, KindOf<T>()));
+        return std::dynamic_pointer_cast<T>(LoadResSync(abName, resName, AssetKindOf<T>()));
     }
     // Does nothing: the callback is never called. Nothing relies on it.
     void LoadResAsync(std::string_view abName, std::string_view resName,
@@ -38,17 +38,6 @@ public:
     [[nodiscard]] bool IsCached(std::string_view abName, std::string_view resName) const;
 
 private:
-    template <class T> static constexpr AssetKind KindOf() {
-        if constexpr (std::is_same_v<T, Texture>) return AssetKind::Texture;
-        else if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
-        else if constexpr (std::is_same_v<T, TemplateAsset>) return AssetKind::GameObject;
-        else if constexpr (std::is_same_v<T, AudioClip>) return AssetKind::AudioClip;
-        else if constexpr (std::is_same_v<T, Material>) return AssetKind::Material;
-        else if constexpr (std::is_same_v<T, TextAsset>) return AssetKind::TextAsset;
-        else if constexpr (std::is_same_v<T, BytesAsset>) return AssetKind::Bytes;
-        else return AssetKind::Any;
-    }
-
     InsertionMap<std::map<std::string, std::shared_ptr<Asset>, std::less<>>> m_ResCacheList;
     InsertionMap<int> m_UnloadAbList;
 };

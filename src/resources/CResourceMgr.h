@@ -50,7 +50,7 @@ public:
     [[nodiscard]] std::shared_ptr<Asset> LoadResSync(std::string_view abName, std::string_view resName,
                                                      AssetKind kind = AssetKind::Any);
     template <class T> [[nodiscard]] std::shared_ptr<T> LoadResSync(std::string_view abName, std::string_view resName) {
-        return std::dynamic_pointer_cast<T>(LoadResSync(abName, resName, KindOf<T>()));
+        return std::dynamic_pointer_cast<T>(LoadResSync(abName, resName, AssetKindOf<T>()));
     }
     [[nodiscard]] std::shared_ptr<Asset> LoadObject(std::string_view abName, std::string_view resName) {
         return LoadResSync(abName, resName, AssetKind::Any);
@@ -108,17 +108,6 @@ public:
     }
 
 private:
-    template <class T> static constexpr AssetKind KindOf() {
-        if constexpr (std::is_same_v<T, Texture>) return AssetKind::Texture;
-        else if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
-        else if constexpr (std::is_same_v<T, TemplateAsset>) return AssetKind::GameObject;
-        else if constexpr (std::is_same_v<T, AudioClip>) return AssetKind::AudioClip;
-        else if constexpr (std::is_same_v<T, Material>) return AssetKind::Material;
-        else if constexpr (std::is_same_v<T, TextAsset>) return AssetKind::TextAsset;
-        else if constexpr (std::is_same_v<T, BytesAsset>) return AssetKind::Bytes;
-        else return AssetKind::Any;
-    }
-
     [[nodiscard]] static bool IsEmptyName(const std::string& name);
     [[nodiscard]] std::shared_ptr<Bundle> OpenSync(const std::string& abName);
     void SyncOpen(const std::string& name);
