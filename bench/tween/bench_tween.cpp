@@ -80,6 +80,28 @@ void BM_TweenerUpdate(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
+// The same count of 3-float tweens: vectors take the general path, for comparison.
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+void BM_TweenerUpdateVector3(benchmark::State& state) {
+    tb::Tweener tw;
+    std::vector<Vec3> values(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        Vec3* v = &values[i];
+        tw.To([v] { return *v; }, [v](const Vec3& x) { *v = x; }, Vec3{1.0f, 2.0f, 3.0f}, 1e6f);
+    }
+    tw.Update(kDt);
+    for (auto _ : state) {
+        tw.Update(kDt);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Start a tween and let it end: the cost of a start in the steady state.
 void BM_TweenStart(benchmark::State& state) {
     tb::Tweener tw;
@@ -125,6 +147,7 @@ void BM_SteadyStream(benchmark::State& state) {
 BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineLoopEaseFromData)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenerUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenerUpdateVector3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteadyStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -44,6 +44,17 @@ inline constexpr float kDefaultPeriod = 0.0f;
 [[nodiscard, gnu::always_inline]] inline float EvaluateEase(Ease ease, float t, float overshoot = kDefaultOvershoot,
                                                             float period = kDefaultPeriod) noexcept;
 
+struct EaseShape {
+    float overshoot = kDefaultOvershoot;
+    float period = kDefaultPeriod;
+};
+
+// The curve alone, for a caller that knows 0 < t < 1 (a tween in progress). `shape()`
+// gives the shape parameters; only the curves that have them call it, so a caller
+// that keeps them out of the way pays nothing for the others.
+template <class ShapeFn>
+[[nodiscard, gnu::always_inline]] inline float EaseCurve(Ease ease, float t, ShapeFn&& shape) noexcept;
+
 namespace detail {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -97,9 +108,14 @@ inline float FlashWave(float t, float overshoot) noexcept {
 } // namespace detail
 
 inline float EvaluateEase(Ease ease, float t, float overshoot, float period) noexcept {
-    using namespace detail;
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
+    return EaseCurve(ease, t, [&] { return EaseShape{overshoot, period}; });
+}
+
+template <class ShapeFn>
+inline float EaseCurve(Ease ease, float t, ShapeFn&& shape) noexcept {
+    using namespace detail;
     switch (ease) {
     case Ease::Unset:
     case Ease::Linear: return t;
@@ -158,27 +174,27 @@ inline float EvaluateEase(Ease ease, float t, float overshoot, float period) noe
         return 0.5f * (std::sqrt(1.0f - v * v) + 1.0f);
     }
     case Ease::InElastic: {
-        const auto e = Elastic(overshoot, period, 0.3f);
+        const auto e = Elastic(shape().overshoot, shape().period, 0.3f);
         const float u = t - 1.0f;
         return -(e.a * std::exp2(10.0f * u) * std::sin((u - e.s) * kTwoPi / e.p));
     }
     case Ease::OutElastic: {
-        const auto e = Elastic(overshoot, period, 0.3f);
+        const auto e = Elastic(shape().overshoot, shape().period, 0.3f);
         return e.a * std::exp2(-10.0f * t) * std::sin((t - e.s) * kTwoPi / e.p) + 1.0f;
     }
     case Ease::InOutElastic: {
-        const auto e = Elastic(overshoot, period, 0.3f * 1.5f);
+        const auto e = Elastic(shape().overshoot, shape().period, 0.3f * 1.5f);
         const float u = 2.0f * t - 1.0f;
         if (u < 0.0f) return -0.5f * (e.a * std::exp2(10.0f * u) * std::sin((u - e.s) * kTwoPi / e.p));
         return e.a * std::exp2(-10.0f * u) * std::sin((u - e.s) * kTwoPi / e.p) * 0.5f + 1.0f;
     }
-    case Ease::InBack: return t * t * ((overshoot + 1.0f) * t - overshoot);
+    case Ease::InBack: return t * t * ((shape().overshoot + 1.0f) * t - shape().overshoot);
     case Ease::OutBack: {
         const float u = t - 1.0f;
-        return u * u * ((overshoot + 1.0f) * u + overshoot) + 1.0f;
+        return u * u * ((shape().overshoot + 1.0f) * u + shape().overshoot) + 1.0f;
     }
     case Ease::InOutBack: {
-        const float s = overshoot * 1.525f;
+        const float s = shape().overshoot * 1.525f;
         float u = 2.0f * t;
         if (u < 1.0f) return 0.5f * (u * u * ((s + 1.0f) * u - s));
         u -= 2.0f;
@@ -191,10 +207,10 @@ inline float EvaluateEase(Ease ease, float t, float overshoot, float period) noe
         return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
     // Flashes: a steady wave, one whose peaks grow in, one whose troughs rise out,
     // and one that swells and settles.
-    case Ease::Flash: return FlashWave(t, overshoot);
-    case Ease::InFlash: return FlashWave(t, overshoot) * t;
-    case Ease::OutFlash: return 1.0f - (1.0f - FlashWave(t, overshoot)) * (1.0f - t);
-    case Ease::InOutFlash: return t + (FlashWave(t, overshoot) - t) * std::sin(kPi * t);
+    case Ease::Flash: return FlashWave(t, shape().overshoot);
+    case Ease::InFlash: return FlashWave(t, shape().overshoot) * t;
+    case Ease::OutFlash: return 1.0f - (1.0f - FlashWave(t, shape().overshoot)) * (1.0f - t);
+    case Ease::InOutFlash: return t + (FlashWave(t, shape().overshoot) - t) * std::sin(kPi * t);
     }
     return t;
 }

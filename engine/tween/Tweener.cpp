@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace tb {
@@ -66,7 +67,7 @@ bool Tween::IsComplete() const noexcept {
 }
 
 Tween& Tween::SetEase(Ease ease, float overshoot, float period) {
-    if (auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr) {
+    if (auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr) {
         c->ease = ease == Ease::Unset ? m_Owner->defaultEase : ease;
         c->overshoot = overshoot;
         c->period = period;
@@ -75,12 +76,12 @@ Tween& Tween::SetEase(Ease ease, float overshoot, float period) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr) c->delay = Sanitize(seconds);
+    if (auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr) c->delay = Sanitize(seconds);
     return *this;
 }
 
 Tween& Tween::SetLoops(int count, LoopType type) {
-    if (auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr) {
+    if (auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr) {
         // Inside a sequence an endless child plays one loop.
         if (count < 0) count = (c->flags & Tweener::kNested) ? 1 : -1;
         c->loops = count == 0 ? 1 : count;
@@ -103,7 +104,7 @@ Tween& Tween::SetTarget(const void* target) {
 }
 
 Tween& Tween::From() {
-    auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr;
+    auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr;
     if (!c || c->kind == TweenValueKind::Sequence || (c->flags & Tweener::kStarted)) return *this;
     float current[4] = {};
     const std::uint32_t generation = c->generation;
@@ -133,7 +134,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr) {
+    if (auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr) {
         if (callback) c->flags |= Tweener::kHasUpdate;
         else c->flags &= ~Tweener::kHasUpdate;
         m_Owner->ColdAt(m_Slot).onUpdate = std::move(callback);
@@ -142,7 +143,7 @@ Tween& Tween::OnUpdate(std::function<void()> callback) {
 }
 
 Tween& Tween::OnStepComplete(std::function<void()> callback) {
-    if (auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr) {
+    if (auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr) {
         if (callback) c->flags |= Tweener::kHasStep;
         else c->flags &= ~Tweener::kHasStep;
         m_Owner->ColdAt(m_Slot).onStepComplete = std::move(callback);
@@ -151,7 +152,7 @@ Tween& Tween::OnStepComplete(std::function<void()> callback) {
 }
 
 void Tween::Kill(bool complete) {
-    auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr;
+    auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr;
     if (!c || (c->flags & Tweener::kNested)) return;  // a sequence owns its children
     if (complete) {
         m_Owner->CompleteSlot(m_Slot);
@@ -161,13 +162,13 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Complete() {
-    auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr;
+    auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr;
     if (!c || (c->flags & Tweener::kNested)) return;
     m_Owner->CompleteSlot(m_Slot);
 }
 
 void Tween::Pause() {
-    if (auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr) c->flags &= ~Tweener::kPlaying;
+    if (auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr) c->flags &= ~Tweener::kPlaying;
 }
 
 void Tween::Play() {
@@ -175,7 +176,7 @@ void Tween::Play() {
 }
 
 void Tween::Restart() {
-    auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr;
+    auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr;
     if (!c || (c->flags & Tweener::kNested)) return;
     c->elapsed = 0;
     c->loopsDone = 0;
@@ -191,7 +192,8 @@ void Tween::Restart() {
 
 float Tween::Elapsed() const noexcept {
     const auto* c = m_Owner ? m_Owner->Resolve(*this) : nullptr;
-    return c ? static_cast<float>(c->elapsed) : 0.0f;
+    if (!c) return 0.0f;
+    return static_cast<float>((c->flags & Tweener::kRunning) ? m_Owner->m_Runs[c->run].elapsed : c->elapsed);
 }
 
 float Tween::Duration(bool includeLoops) const noexcept {
@@ -354,7 +356,13 @@ Tween Tweener::Begin(std::uint32_t slot, TweenValueKind kind, const float* end, 
     cold.lastPlaced = 0;
     cold.seqDuration = 0;
     cold.seqLocal = -1;
-    m_Active.push_back(slot);
+    // The walk holds pointers into m_Runs: tweens made during it wait until it ends.
+    if (m_Updating) {
+        m_Arrivals.push_back(slot);
+    } else {
+        m_Runs.push_back(Run{});
+        m_Runs.back().slot = slot;
+    }
     ++m_LiveTop;
     return Tween(this, slot, c.generation);
 }
@@ -367,7 +375,7 @@ Sequence Tweener::NewSequence() {
 }
 
 void Tweener::AppendTo(std::uint32_t seq, double at, Tween child) {
-    Core* c = Resolve(child);
+    Core* c = Edit(child);
     if (!c || child.m_Slot == seq || (c->flags & kNested)) return;
     // A sequence cannot hold one of its own ancestors.
     for (std::uint32_t p = CoreAt(seq).parent; p != kNone; p = CoreAt(p).parent)
@@ -670,6 +678,7 @@ void Tweener::RewindChildren(std::uint32_t slot) {
 }
 
 void Tweener::CompleteSlot(std::uint32_t slot) {
+    Settle(slot);
     Core& c = CoreAt(slot);
     const std::uint32_t generation = c.generation;
     if (c.flags & kCompleted) {
@@ -700,6 +709,7 @@ void Tweener::CompleteSlot(std::uint32_t slot) {
 }
 
 void Tweener::KillSlot(std::uint32_t slot) {
+    Settle(slot);
     Core& c = CoreAt(slot);
     if (!(c.flags & kAlive)) return;
     c.flags &= ~kAlive;
@@ -747,18 +757,93 @@ void Tweener::Release(std::uint32_t slot) noexcept {
     m_Free.push_back(slot);
 }
 
+// ---------------------------------------------------------------- running records
+
+Tweener::Core* Tweener::Edit(const Tween& t) noexcept {
+    Core* c = Resolve(t);
+    if (c) Settle(t.m_Slot);
+    return c;
+}
+
+void Tweener::Settle(std::uint32_t slot) noexcept {
+    Core& c = CoreAt(slot);
+    if (!(c.flags & kRunning)) return;
+    Run& r = m_Runs[c.run];
+    c.elapsed = r.elapsed;
+    std::memcpy(c.accessor, r.accessor, sizeof r.accessor);  // the setter may keep state
+    r.ops = nullptr;
+    c.flags &= ~kRunning;
+}
+
+// After a general step: a started top-level tween of a plain value, in its only loop and
+// without per-step callbacks, runs from its record until it finishes or is changed.
+void Tweener::Promote(std::size_t index) noexcept {
+    Run& r = m_Runs[index];
+    Core& c = CoreAt(r.slot);
+    constexpr std::uint16_t kMask = kAlive | kPlaying | kStarted | kNested | kCompleted | kHasUpdate | kHasStep;
+    if ((c.flags & kMask) != (kAlive | kPlaying | kStarted) || c.loops != 1 ||
+        c.kind > TweenValueKind::Int || !c.ops || !c.ops->step ||
+        c.elapsed < c.delay)
+        return;
+    r.elapsed = c.elapsed;
+    r.delay = c.delay;
+    r.duration = c.duration;
+    r.start = c.start[0];
+    r.change = c.change[0];
+    r.ease = c.ease;
+    r.dims = static_cast<std::uint8_t>(Dimensions(c.kind));
+    std::memcpy(r.accessor, c.accessor, sizeof r.accessor);
+    r.ops = c.ops;
+    c.run = static_cast<std::uint32_t>(index);
+    c.flags |= kRunning;
+}
+
+// A running tween's setter failed or its target is gone: it ends quietly.
+void Tweener::SetFailed(std::uint32_t slot) {
+    const Core& c = CoreAt(slot);
+    if (c.flags & kAlive) KillSlot(slot);
+}
+
+// Drops the holes, keeping the order; a running tween learns where its record went.
+void Tweener::Compact() noexcept {
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < m_Runs.size(); ++i) {
+        if (m_Runs[i].slot == kNone) continue;
+        if (w != i) {
+            m_Runs[w] = m_Runs[i];
+            if (m_Runs[w].ops) CoreAt(m_Runs[w].slot).run = static_cast<std::uint32_t>(w);
+        }
+        ++w;
+    }
+    m_Runs.resize(w);
+    m_Holes = 0;
+}
+
 void Tweener::Update(float dt) {
     if (m_Updating) return;  // a callback cannot advance the library from inside a step
     m_Updating = true;
     const double step = dt > 0.0f ? dt : 0.0;
-    const std::size_t n = m_Active.size();
-    std::size_t w = 0;
+    const std::size_t n = m_Runs.size();
     constexpr std::uint16_t kFastMask = kAlive | kPlaying | kStarted | kNested | kCompleted | kHasUpdate | kHasStep;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t slot = m_Active[i];
+    std::size_t i = 0;
+    while (i < n) {
+        if (const AccessorOps* ops = m_Runs[i].ops) {
+            const std::size_t k = ops->step(*this, &m_Runs[i], n - i, step);
+            if (k > 0) {
+                i += k;
+                continue;
+            }
+            Settle(m_Runs[i].slot);  // it ends in this step: the general path
+        }
+        const std::uint32_t slot = m_Runs[i].slot;
+        if (slot == kNone) {
+            ++i;
+            continue;
+        }
         Core& c = CoreAt(slot);
         bool handled = false;
-        // The common case inline: one loop of a plain value, started, in progress.
+        // A plain value in progress that cannot run from a record (a vector, or an
+        // accessor too large or not trivially copyable).
         if ((c.flags & kFastMask) == (kAlive | kPlaying | kStarted) && c.loops == 1 &&
             c.kind <= TweenValueKind::Int) {
             const float p = static_cast<float>(c.elapsed + step - c.delay);
@@ -766,33 +851,33 @@ void Tweener::Update(float dt) {
                 c.elapsed += step;
                 const float e = EvaluateEase(c.ease, p / c.duration, c.overshoot, c.period);
                 alignas(16) float v[4];
-                v[0] = c.start[0] + c.change[0] * e;
-                v[1] = c.start[1] + c.change[1] * e;
-                v[2] = c.start[2] + c.change[2] * e;
-                v[3] = c.start[3] + c.change[3] * e;
+                for (int k = 0; k < 4; ++k) v[k] = c.start[k] + c.change[k] * e;
                 // Inside the walk releases wait for its end anyway, so no call depth here.
-                if (Guarded([&] { return c.ops->set(c.accessor, v); })) {
-                    m_Active[w++] = slot;
-                    continue;
-                }
-                KillSlot(slot);  // the target is gone (or its setter failed): end quietly
+                if (!Guarded([&] { return c.ops->set(c.accessor, v); })) SetFailed(slot);
                 handled = true;
             }
         }
         if (!handled) Advance(slot, step);
         if ((c.flags & (kAlive | kNested)) == kAlive) {
-            m_Active[w++] = slot;
+            Promote(i);
         } else {
+            m_Runs[i].slot = kNone;
+            ++m_Holes;
             c.flags &= ~kInActiveList;
             if (!(c.flags & kAlive) && !(c.flags & kQueued)) {
                 c.flags |= kQueued;
                 m_Released.push_back(slot);
             }
         }
+        ++i;
     }
     // Tweens made by callbacks during the walk play from the next frame.
-    for (std::size_t i = n; i < m_Active.size(); ++i) m_Active[w++] = m_Active[i];
-    m_Active.resize(w);
+    for (const std::uint32_t slot : m_Arrivals) {
+        m_Runs.push_back(Run{});
+        m_Runs.back().slot = slot;
+    }
+    m_Arrivals.clear();
+    if (m_Holes >= 64 && m_Holes * 4 >= m_Runs.size()) Compact();
     m_Updating = false;
     Flush();
 }
@@ -802,10 +887,17 @@ void Tweener::Update(float dt) {
 template <class Match>
 int Tweener::KillWhere(bool complete, Match match) {
     int killed = 0;
-    const std::size_t n = m_Active.size();
+    const std::size_t n = m_Runs.size();
+    const std::size_t arrivals = m_Arrivals.size();
     ++m_CallDepth;
-    for (std::size_t i = 0; i < n && i < m_Active.size(); ++i) {
-        const std::uint32_t slot = m_Active[i];
+    for (std::size_t i = 0; i < n + arrivals; ++i) {
+        std::uint32_t slot = kNone;
+        if (i < n) {
+            if (i < m_Runs.size()) slot = m_Runs[i].slot;
+        } else if (i - n < m_Arrivals.size()) {
+            slot = m_Arrivals[i - n];  // made by a callback during this frame's walk
+        }
+        if (slot == kNone) continue;
         const Core& c = CoreAt(slot);
         if ((c.flags & (kAlive | kNested)) != kAlive || !match(slot)) continue;
         const std::uint32_t generation = c.generation;
@@ -829,10 +921,13 @@ int Tweener::KillTarget(const void* target, bool complete) {
 
 int Tweener::CountTarget(const void* target) const noexcept {
     int count = 0;
-    for (const std::uint32_t slot : m_Active) {
+    const auto counts = [&](std::uint32_t slot) {
+        if (slot == kNone) return false;
         const Core& c = CoreAt(slot);
-        if ((c.flags & (kAlive | kNested)) == kAlive && target && ColdAt(slot).target == target) ++count;
-    }
+        return (c.flags & (kAlive | kNested)) == kAlive && target && ColdAt(slot).target == target;
+    };
+    for (const Run& r : m_Runs) count += counts(r.slot);
+    for (const std::uint32_t slot : m_Arrivals) count += counts(slot);
     return count;
 }
 

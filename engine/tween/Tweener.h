@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -268,10 +269,15 @@ private:
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkShift;
     static constexpr std::size_t kInlineAccessor = 32;
 
+    struct Run;
+
     struct AccessorOps {
         bool (*get)(void* self, float* out);
         bool (*set)(void* self, const float* in);
         void (*destroy)(void* self) noexcept;
+        // Steps a stretch of running tweens of this accessor type; null for types that
+        // cannot be copied into a run record (see Run).
+        std::size_t (*step)(Tweener& owner, Run* runs, std::size_t count, double dt);
     };
 
     template <class A> static bool GetImpl(void* p, float* o) { return static_cast<A*>(p)->Get(o); }
@@ -280,8 +286,13 @@ private:
     template <class A> static bool GetHeap(void* p, float* o) { return (*static_cast<A**>(p))->Get(o); }
     template <class A> static bool SetHeap(void* p, const float* i) { return (*static_cast<A**>(p))->Set(i); }
     template <class A> static void DestroyHeap(void* p) noexcept { delete *static_cast<A**>(p); }
-    template <class A> static constexpr AccessorOps kInlineOps{&GetImpl<A>, &SetImpl<A>, &DestroyImpl<A>};
-    template <class A> static constexpr AccessorOps kHeapOps{&GetHeap<A>, &SetHeap<A>, &DestroyHeap<A>};
+    template <class A> static std::size_t StepRuns(Tweener& owner, Run* runs, std::size_t count, double dt);
+    template <class A>
+    static constexpr bool kRunsInline = std::is_trivially_copyable_v<A> && sizeof(A) <= 16 && alignof(A) <= 8;
+    template <class A>
+    static constexpr AccessorOps kInlineOps{&GetImpl<A>, &SetImpl<A>, &DestroyImpl<A>,
+                                            kRunsInline<A> ? &StepRuns<A> : nullptr};
+    template <class A> static constexpr AccessorOps kHeapOps{&GetHeap<A>, &SetHeap<A>, &DestroyHeap<A>, nullptr};
 
     enum Flag : std::uint16_t {
         kAlive = 1 << 0,
@@ -294,6 +305,7 @@ private:
         kHasUpdate = 1 << 7,
         kHasStep = 1 << 8,
         kQueued = 1 << 9,       // waiting in the release queue
+        kRunning = 1 << 10,     // its run record steps it (see Run)
     };
 
     // The part of a tween the frame loop reads every frame: two cache lines.
@@ -314,6 +326,7 @@ private:
         LoopType loopType = LoopType::Restart;
         float overshoot = kDefaultOvershoot;
         float period = kDefaultPeriod;
+        std::uint32_t run = 0;       // its record in m_Runs while kRunning
         alignas(16) unsigned char accessor[kInlineAccessor];
     };
 
@@ -342,6 +355,28 @@ private:
 
     static_assert(sizeof(Core) == 128);
 
+    // One top-level tween in the frame walk, in creation order. Most tweens spend their
+    // life as one value in progress; such a tween is "running": a copy of what a step
+    // needs, its accessor included, sits here, so a frame walks one dense array and calls
+    // setters inlined per accessor type (StepRuns). Anything that changes a running tween
+    // settles it first: its elapsed time and accessor go back to its Core, and the walk
+    // takes the general path for it until it qualifies again. Rotations, loops, callbacks
+    // per step and larger accessors always take the general path.
+    struct Run {
+        double elapsed;              // authoritative while running
+        double delay;                // as the general path widens it
+        float duration;
+        float start;                 // first component; the others, and the shape of
+        float change;                // the ease, are read from the Core when used
+        std::uint32_t slot;          // kNone: a hole left by a tween that ended
+        Ease ease;
+        std::uint8_t dims;
+        const AccessorOps* ops;      // set while running
+        alignas(8) unsigned char accessor[16];
+    };
+    // The walk is bound by the bytes it reads per tween: keep a record to one cache line.
+    static_assert(sizeof(Run) == 64);
+
     Core& CoreAt(std::uint32_t slot) noexcept { return m_Chunks[slot >> kChunkShift]->core[slot & (kChunkSize - 1)]; }
     const Core& CoreAt(std::uint32_t slot) const noexcept {
         return m_Chunks[slot >> kChunkShift]->core[slot & (kChunkSize - 1)];
@@ -353,6 +388,12 @@ private:
 
     Core* Resolve(const Tween& t) noexcept;
     const Core* Resolve(const Tween& t) const noexcept;
+    // Resolve for a change: a running tween is settled first.
+    Core* Edit(const Tween& t) noexcept;
+    void Settle(std::uint32_t slot) noexcept;
+    void Promote(std::size_t index) noexcept;
+    void Compact() noexcept;
+    void SetFailed(std::uint32_t slot);
 
     std::uint32_t AllocateSlot();
     Tween Begin(std::uint32_t slot, TweenValueKind kind, const float* end, float duration, const void* target);
@@ -384,7 +425,9 @@ private:
 
     std::vector<std::unique_ptr<Chunk>> m_Chunks;
     std::vector<std::uint32_t> m_Free;       // free slots, most recently freed last
-    std::vector<std::uint32_t> m_Active;     // top-level tweens in creation order
+    std::vector<Run> m_Runs;                 // top-level tweens in creation order
+    std::vector<std::uint32_t> m_Arrivals;   // made during a walk; join m_Runs after it
+    std::size_t m_Holes = 0;
     std::vector<std::uint32_t> m_Released;   // ended, waiting until no callback is running
     int m_CallDepth = 0;
     bool m_Updating = false;
@@ -393,6 +436,47 @@ private:
     std::uint32_t m_NextFresh = 0;
     std::function<void(const char*)> m_OnError;
 };
+
+template <class A>
+std::size_t Tweener::StepRuns(Tweener& owner, Run* runs, std::size_t count, double dt) {
+    const AccessorOps* ops = runs->ops;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        Run& r = runs[i];
+        // A different accessor type, a hole, or a tween a setter changed: the caller goes on.
+        if (r.ops != ops) break;
+        // As the general path computes it, so both agree on the frame a tween ends.
+        const float p = static_cast<float>(r.elapsed + dt - r.delay);
+        if (!(p < r.duration)) break;
+        // 0 <= p < duration, so t < 1 without a clamp; 0 still needs one (curves such as
+        // in-expo are not exactly 0 there).
+        const float t = p / r.duration;
+        const auto shape = [&] {
+            const Core& c = owner.CoreAt(r.slot);
+            return EaseShape{c.overshoot, c.period};
+        };
+        const float eased = t > 0.0f ? EaseCurve(r.ease, t, shape) : 0.0f;
+        float v[4] = {r.start + r.change * eased, 0.0f, 0.0f, 0.0f};
+        // A setter of one float reads no more, and the compiler drops this.
+        if (r.dims > 1) {
+            const Core& c = owner.CoreAt(r.slot);
+            for (int k = 1; k < 4; ++k) v[k] = c.start[k] + c.change[k] * eased;
+        }
+        r.elapsed += dt;
+        bool ok;
+        try {
+            ok = std::launder(reinterpret_cast<A*>(r.accessor))->Set(v);
+        } catch (const std::exception& e) {
+            owner.Report(e.what());
+            ok = false;
+        } catch (...) {
+            owner.Report("unknown error");
+            ok = false;
+        }
+        if (!ok) owner.SetFailed(r.slot);
+    }
+    return i;
+}
 
 template <TweenAccessor A>
 Tween Tweener::ToAccessor(A accessor, TweenValueKind kind, const float* end, float duration, const void* target) {
