@@ -360,8 +360,7 @@ Tween Tweener::Begin(std::uint32_t slot, TweenValueKind kind, const float* end, 
     if (m_Updating) {
         m_Arrivals.push_back(slot);
     } else {
-        m_Runs.push_back(Run{});
-        m_Runs.back().slot = slot;
+        m_Runs.push_back(Run{.slot = slot});
     }
     ++m_LiveTop;
     return Tween(this, slot, c.generation);
@@ -798,12 +797,6 @@ void Tweener::Promote(std::size_t index) noexcept {
     c.flags |= kRunning;
 }
 
-// A running tween's setter failed or its target is gone: it ends quietly.
-void Tweener::SetFailed(std::uint32_t slot) {
-    const Core& c = CoreAt(slot);
-    if (c.flags & kAlive) KillSlot(slot);
-}
-
 // Drops the holes, keeping the order; a running tween learns where its record went.
 void Tweener::Compact() noexcept {
     std::size_t w = 0;
@@ -853,7 +846,8 @@ void Tweener::Update(float dt) {
                 alignas(16) float v[4];
                 for (int k = 0; k < 4; ++k) v[k] = c.start[k] + c.change[k] * e;
                 // Inside the walk releases wait for its end anyway, so no call depth here.
-                if (!Guarded([&] { return c.ops->set(c.accessor, v); })) SetFailed(slot);
+                // A failed setter (or a gone target) ends the tween quietly.
+                if (!Guarded([&] { return c.ops->set(c.accessor, v); })) KillSlot(slot);
                 handled = true;
             }
         }
@@ -873,10 +867,10 @@ void Tweener::Update(float dt) {
     }
     // Tweens made by callbacks during the walk play from the next frame.
     for (const std::uint32_t slot : m_Arrivals) {
-        m_Runs.push_back(Run{});
-        m_Runs.back().slot = slot;
+        m_Runs.push_back(Run{.slot = slot});
     }
     m_Arrivals.clear();
+    // Holes go in bulk: dropping each at once would move every record behind it.
     if (m_Holes >= 64 && m_Holes * 4 >= m_Runs.size()) Compact();
     m_Updating = false;
     Flush();
@@ -887,24 +881,22 @@ void Tweener::Update(float dt) {
 template <class Match>
 int Tweener::KillWhere(bool complete, Match match) {
     int killed = 0;
-    const std::size_t n = m_Runs.size();
-    const std::size_t arrivals = m_Arrivals.size();
-    ++m_CallDepth;
-    for (std::size_t i = 0; i < n + arrivals; ++i) {
-        std::uint32_t slot = kNone;
-        if (i < n) {
-            if (i < m_Runs.size()) slot = m_Runs[i].slot;
-        } else if (i - n < m_Arrivals.size()) {
-            slot = m_Arrivals[i - n];  // made by a callback during this frame's walk
-        }
-        if (slot == kNone) continue;
+    const auto visit = [&](std::uint32_t slot) {
+        if (slot == kNone) return;
         const Core& c = CoreAt(slot);
-        if ((c.flags & (kAlive | kNested)) != kAlive || !match(slot)) continue;
+        if ((c.flags & (kAlive | kNested)) != kAlive || !match(slot)) return;
         const std::uint32_t generation = c.generation;
         if (complete) CompleteSlot(slot);
         if (Live(slot, generation)) KillSlot(slot);
         ++killed;
-    }
+    };
+    // Callbacks may add tweens while this runs: only those there at the start are visited,
+    // including the ones made earlier in this frame's walk (still waiting in m_Arrivals).
+    const std::size_t runs = m_Runs.size();
+    const std::size_t arrivals = m_Arrivals.size();
+    ++m_CallDepth;
+    for (std::size_t i = 0; i < runs && i < m_Runs.size(); ++i) visit(m_Runs[i].slot);
+    for (std::size_t i = 0; i < arrivals && i < m_Arrivals.size(); ++i) visit(m_Arrivals[i]);
     --m_CallDepth;
     Flush();
     return killed;

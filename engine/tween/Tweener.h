@@ -308,7 +308,7 @@ private:
         kRunning = 1 << 10,     // its run record steps it (see Run)
     };
 
-    // The part of a tween the frame loop reads every frame: two cache lines.
+    // The part of a tween the general path reads every frame: two cache lines.
     struct alignas(64) Core {
         double elapsed = 0;          // seconds played, delay included
         float delay = 0;
@@ -363,16 +363,16 @@ private:
     // takes the general path for it until it qualifies again. Rotations, loops, callbacks
     // per step and larger accessors always take the general path.
     struct Run {
-        double elapsed;              // authoritative while running
-        double delay;                // as the general path widens it
-        float duration;
-        float start;                 // first component; the others, and the shape of
-        float change;                // the ease, are read from the Core when used
-        std::uint32_t slot;          // kNone: a hole left by a tween that ended
-        Ease ease;
-        std::uint8_t dims;
-        const AccessorOps* ops;      // set while running
-        alignas(8) unsigned char accessor[16];
+        double elapsed = 0;          // authoritative while running
+        double delay = 0;            // as the general path widens it
+        float duration = 0;
+        float start = 0;             // first component; the others, and the shape of
+        float change = 0;            // the ease, are read from the Core when used
+        std::uint32_t slot = kNone;  // kNone: a hole left by a tween that ended
+        Ease ease = Ease::Linear;
+        std::uint8_t dims = 1;
+        const AccessorOps* ops = nullptr;  // set while running
+        alignas(8) unsigned char accessor[16] = {};
     };
     // The walk is bound by the bytes it reads per tween: keep a record to one cache line.
     static_assert(sizeof(Run) == 64);
@@ -393,7 +393,6 @@ private:
     void Settle(std::uint32_t slot) noexcept;
     void Promote(std::size_t index) noexcept;
     void Compact() noexcept;
-    void SetFailed(std::uint32_t slot);
 
     std::uint32_t AllocateSlot();
     Tween Begin(std::uint32_t slot, TweenValueKind kind, const float* end, float duration, const void* target);
@@ -473,7 +472,7 @@ std::size_t Tweener::StepRuns(Tweener& owner, Run* runs, std::size_t count, doub
             owner.Report("unknown error");
             ok = false;
         }
-        if (!ok) owner.SetFailed(r.slot);
+        if (!ok) owner.KillSlot(r.slot);  // the target is gone: the tween ends quietly
     }
     return i;
 }
