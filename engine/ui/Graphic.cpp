@@ -35,9 +35,10 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Canvas* Graphic::canvas() const {
+    // Walks the components in place: graphics ask for their canvas on every rebuild.
     for (Node* n = node(); n != nullptr; n = n->parent())
-        for (Canvas* c : n->GetComponents<Canvas>())
-            if (c->isActiveAndEnabled()) return c;
+        for (const auto& component : n->components())
+            if (auto* c = dynamic_cast<Canvas*>(component.get()); c && c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 
@@ -72,9 +73,23 @@ void Graphic::Rebuild() {
 }
 
 void Graphic::UpdateGeometry() {
-    VertexHelper vh;
-    if (rectTransform() != nullptr) OnPopulateMesh(vh);
-    vh.FillMesh(mesh_);
+    // Rebuilds share one helper whose storage is kept, so steady frames allocate nothing;
+    // a rebuild started from inside another takes a helper of its own.
+    static VertexHelper shared;
+    static bool inUse = false;
+    if (inUse) {
+        VertexHelper vh;
+        if (rectTransform() != nullptr) OnPopulateMesh(vh);
+        vh.FillMesh(mesh_);
+        return;
+    }
+    struct Release {
+        ~Release() { inUse = false; }
+    } release;
+    inUse = true;
+    shared.Clear();
+    if (rectTransform() != nullptr) OnPopulateMesh(shared);
+    shared.FillMesh(mesh_);
 }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
