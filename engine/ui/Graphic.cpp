@@ -61,8 +61,9 @@ void Graphic::SetVerticesDirty() {
 
 void Graphic::SetLayoutDirty() {
     if (node() == nullptr || !isActiveAndEnabled()) return;
-    for (Component* c : node()->GetComponents<Component>())
-        if (dynamic_cast<ILayoutController*>(c) != nullptr && c->isActiveAndEnabled())
+    // The node's own list, walked in place: enabling a graphic allocates nothing.
+    for (const auto& c : node()->components())
+        if (dynamic_cast<ILayoutController*>(c.get()) != nullptr && c->isActiveAndEnabled())
             UISystem::Instance().QueueLayout(*c);
 }
 
@@ -73,23 +74,11 @@ void Graphic::Rebuild() {
 }
 
 void Graphic::UpdateGeometry() {
-    // Rebuilds share one helper whose storage is kept, so steady frames allocate nothing;
-    // a rebuild started from inside another takes a helper of its own.
-    static VertexHelper shared;
-    static bool inUse = false;
-    if (inUse) {
-        VertexHelper vh;
-        if (rectTransform() != nullptr) OnPopulateMesh(vh);
-        vh.FillMesh(mesh_);
-        return;
-    }
-    struct Release {
-        ~Release() { inUse = false; }
-    } release;
-    inUse = true;
-    shared.Clear();
-    if (rectTransform() != nullptr) OnPopulateMesh(shared);
-    shared.FillMesh(mesh_);
+    // One helper for every rebuild (they run one at a time): its storage is kept.
+    static VertexHelper vh;
+    vh.Clear();
+    if (rectTransform() != nullptr) OnPopulateMesh(vh);
+    vh.FillMesh(mesh_);
 }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
