@@ -27,3 +27,8 @@ target_link_libraries(tamblern_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Thr
 
 # The font the tests and the demo use for text measuring (Latin and Arabic).
 set(TAMBLERN_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Default font")
+
+# Drawing: GLES 3.1 on EGL (Mesa's software rasterizer where there is no GPU), SDL2 windows.
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
