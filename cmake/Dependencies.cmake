@@ -28,6 +28,11 @@ target_link_libraries(tamblern_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Thr
 # The font the tests and the demo use for text measuring (Latin and Arabic).
 set(TAMBLERN_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Default font")
 
+# Physics: Box2D for 2D contacts, Bullet's collision world for 3D triggers and rays.
+find_package(box2d REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# The immediate-mode interface for the debug console (Debian ships it as a static library).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 # Drawing: GLES 3.1 on EGL (Mesa's software rasterizer where there is no GPU), SDL2 windows.
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
