@@ -1,6 +1,7 @@
 // tamblern run: boots a game package headless and runs its frame loop.
 #include "apps/tamblern/Commands.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/java/DesktopJavaBridge.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
-    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n";
+    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n"
+    "                    [--audio null|device] [--audio-out FILE.wav]\n";
 
 struct RunOptions {
     std::filesystem::path package;
@@ -37,6 +39,8 @@ struct RunOptions {
     std::filesystem::path input;
     std::filesystem::path nativeLog;
     std::filesystem::path sdkAnswers;
+    std::string audio = "null";
+    std::filesystem::path audioOut;
 };
 
 struct UsageError {
@@ -78,15 +82,32 @@ RunOptions Parse(int argc, char** argv) {
         else if (arg == "--input") o.input = value();
         else if (arg == "--native-log") o.nativeLog = value();
         else if (arg == "--sdk-answers") o.sdkAnswers = value();
+        else if (arg == "--audio") {
+            o.audio = value();
+            if (o.audio != "null" && o.audio != "device")
+                throw UsageError{"--audio takes null or device, got '" + o.audio + "'"};
+        } else if (arg == "--audio-out") o.audioOut = value();
         else throw UsageError{"unknown option '" + arg + "'"};
     }
     if (o.package.empty()) throw UsageError{"--package DIR is required"};
+    if (!o.audioOut.empty() && o.audio == "device") throw UsageError{"--audio-out and --audio device exclude each other"};
     return o;
 }
 
 bool IsReadableFile(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), R_OK) == 0;
+}
+
+// The mix's output: the WAV file asked for (null when it cannot be made), the machine's
+// device (the null device, with one warning, when there is none) or the null device.
+std::unique_ptr<AudioDevice> OpenAudio(const RunOptions& o, std::string& error) {
+    if (!o.audioOut.empty()) return MakeWavFileDevice(o.audioOut, error);
+    if (o.audio == "device") {
+        if (auto device = MakeSystemDevice(error)) return device;
+        Log::Warning("audio: no audio device (" + error + "); mixing to the null device");
+    }
+    return MakeNullDevice();
 }
 
 } // namespace
@@ -156,6 +177,10 @@ int RunRunCommand(int argc, char** argv) {
     WebRequest::SetDefaultCaFile(config.GetString("caBundle"));
     RegisterAllTypes();
 
+    std::string audioError;
+    std::unique_ptr<AudioDevice> audio = OpenAudio(o, audioError);
+    if (!audio) return Refuse(audioError);
+
     EngineOptions eo;
     eo.fixedFrameTime = o.dt;
     int exitCode = 0;
@@ -163,6 +188,7 @@ int RunRunCommand(int argc, char** argv) {
         Engine engine(eo);
         engine.AddFrameHook(FramePhase::Input, [&bridge] { bridge.Step(); }, -100);
         if (input) input->Attach(engine);
+        AudioSystem& mix = AudioSystem::Open(engine, std::move(audio));
         Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
                   platform->persistentDataPath().string());
         BuildStartScene();
@@ -175,6 +201,10 @@ int RunRunCommand(int argc, char** argv) {
         exitCode = engine.quitRequested() ? engine.exitCode() : 0;
         Log::Info("tamblern: stopped after " + std::to_string(frame) + " frames with status " + std::to_string(exitCode));
         engine.Shutdown();
+        if (std::string error = mix.Finish(); !error.empty()) {
+            Log::Error("audio: " + error);
+            if (exitCode == 0) exitCode = 2;
+        }
     }
     JavaBridge::Install(nullptr);
     return exitCode;
