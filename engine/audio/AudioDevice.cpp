@@ -91,6 +91,20 @@ public:
     [[nodiscard]] const char* name() const noexcept override { return "null"; }
 };
 
+class CaptureDevice final : public ClockedDevice {
+public:
+    explicit CaptureDevice(std::function<void(std::span<const float>)> sink) : m_sink(std::move(sink)) {}
+    [[nodiscard]] const char* name() const noexcept override { return "capture"; }
+
+protected:
+    void Consume(const float* interleaved, std::size_t frames) override {
+        if (m_sink) m_sink(std::span<const float>(interleaved, frames * kMixChannels));
+    }
+
+private:
+    std::function<void(std::span<const float>)> m_sink;
+};
+
 void PutLe(std::uint8_t* p, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
@@ -233,6 +247,10 @@ private:
 } // namespace
 
 std::unique_ptr<AudioDevice> MakeNullDevice() { return std::make_unique<NullDevice>(); }
+
+std::unique_ptr<AudioDevice> MakeCaptureDevice(std::function<void(std::span<const float>)> sink) {
+    return std::make_unique<CaptureDevice>(std::move(sink));
+}
 
 std::unique_ptr<AudioDevice> MakeWavFileDevice(const std::filesystem::path& path, std::string& error) {
     std::string pattern = path.string() + ".XXXXXX";

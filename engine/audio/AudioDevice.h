@@ -5,7 +5,9 @@
 // (SDL2) pulls in real time from its own callback thread.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace tb {
@@ -33,6 +35,9 @@ public:
 
 // Mixes and discards: the headless default.
 [[nodiscard]] std::unique_ptr<AudioDevice> MakeNullDevice();
+// Mixes and hands every frame's mix (interleaved stereo floats) to `sink` on the main
+// thread: for tests and tools that look at the mix itself.
+[[nodiscard]] std::unique_ptr<AudioDevice> MakeCaptureDevice(std::function<void(std::span<const float>)> sink);
 // Mixes into a 16-bit stereo WAV at `path`, written beside it under a temporary name and
 // moved into place by Finish, so a run cut short never leaves a torn file there. Null with
 // `error` set when the file cannot be created.

@@ -56,12 +56,11 @@ StereoGain AudioSource::GainFor(const ListenerPose& listener) const {
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) return;
+    const std::int64_t start = m_startFrame;
     Stop();
     AudioSystem& sys = AudioSystem::Current();
     auto pcm = sys.Prepare(m_clip);
     if (!pcm) return;
-    const std::int64_t start = m_startFrame;
-    m_startFrame = 0;
     m_sent = GainFor(sys.listenerPose());
     m_voice = sys.Play(std::move(pcm), m_loop, m_sent, start);
     m_paused = false;

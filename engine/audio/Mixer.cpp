@@ -170,6 +170,11 @@ bool Mixer::MixVoice(std::uint32_t slot, float* left, float* right, int frames) 
         v.pos += chunk;
         done += chunk;
     }
+    // A clip that ran out ends now, not a block later: its source stops playing in step.
+    if (v.pos >= v.frames && !v.loop) {
+        End(slot);
+        return false;
+    }
     m_published[slot].position.store(v.pos, std::memory_order_relaxed);
     return true;
 }

@@ -61,7 +61,10 @@ void CAudioMgr::Init() {
     Node* prefab = Node::Create("soundObjectPrefab", soundRoot);
     prefab->SetActive(false);
     prefab->AddComponent<AudioSource>()->playOnAwake = false;
-    CUnityObjectPoolMgr::Instance()->CreateUnityObjectPool(Handle<Node>(prefab), PoolName, 10, 1);
+    auto* pools = CUnityObjectPoolMgr::Instance();
+    // A pool left by an earlier scene (its root went with it) would copy a template that is gone.
+    if (auto old = pools->GetPool(PoolName); old && old->poolRoot() == nullptr) pools->ClearUnityObjectPool(PoolName);
+    pools->CreateUnityObjectPool(Handle<Node>(prefab), PoolName, 10, 1);
 
     m_Counter = 0;
     m_MusicVolume = m_MusicInitVolume;
