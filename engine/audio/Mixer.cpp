@@ -21,14 +21,17 @@ void MixSteady(const float* __restrict a, const float* __restrict b, float* __re
     }
 }
 
-void MixRamp(const float* a, const float* b, float* left, float* right, int n, float& gl, float& gr, float dl,
-             float dr) noexcept {
+// The gain of each frame is computed from the ramp's start, not carried from frame to frame,
+// so this loop vectorises too.
+void MixRamp(const float* __restrict a, const float* __restrict b, float* __restrict left, float* __restrict right,
+             int n, float& gl, float& gr, float dl, float dr) noexcept {
+    const float l0 = gl, r0 = gr;
     for (int i = 0; i < n; ++i) {
-        left[i] += a[i] * gl;
-        right[i] += b[i] * gr;
-        gl += dl;
-        gr += dr;
+        left[i] += a[i] * (l0 + dl * float(i));
+        right[i] += b[i] * (r0 + dr * float(i));
     }
+    gl = l0 + dl * float(n);
+    gr = r0 + dr * float(n);
 }
 
 } // namespace

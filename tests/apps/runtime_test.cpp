@@ -296,6 +296,7 @@ TEST_F(Runtime, AMachineWithoutAnAudioDeviceFallsBackToNullWithOneWarning) {
     EXPECT_THAT(r.log, HasSubstr("[warning] audio: no audio device"));
     const auto first = r.log.find("no audio device");
     EXPECT_EQ(r.log.find("no audio device", first + 1), std::string::npos) << r.log;
+}
 
 TEST_F(Runtime, AFrameworkThatFailsToStartEndsTheRunWithStatusThree) {
     struct Case {
