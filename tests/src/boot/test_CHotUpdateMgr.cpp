@@ -205,27 +205,32 @@ TEST_F(HotUpdateTest, EveryFaultLeavesTheOldRootIntact) {
     }
 }
 
-TEST_F(HotUpdateTest, TraversalEntriesAreRefusedAndNeverWritten) {
-    WriteContent(root(), kOld, "1.2.3");
+// A list with any entry the game cannot apply whole is refused as an unreachable
+// one is: nothing is fetched, the old root and version stay.
+TEST_F(HotUpdateTest, TraversalEntriesRefuseTheWholeList) {
+    const std::string oldList = WriteContent(root(), kOld, "1.2.3");
     Serve("evil.txt", "outside");
     Serve("hot/ok.txt", "fine");
     const std::string md5 = CUtility::Md5("outside");
-    std::string list = "ok.txt|" + CUtility::Md5("fine") + "|4\n";
     for (const char* p : {"../evil.txt", "../../evil.txt", "/tmp/evil.txt", "a\\..\\evil.txt", "C:evil.txt",
-                          "sub/../../evil.txt"})
-        list += std::string(p) + "|" + md5 + "|7\n";
-    Serve("hot/files.txt", list);
-    Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
-    ASSERT_EQ(Check(), 1);
-    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(CHotUpdateMgr::Instance()->needUpdateFiles(), (std::vector<std::string>{"ok.txt"}));
-    EXPECT_TRUE(Logged(LogLevel::Error, "refused file list entry: ../evil.txt"));
-    EXPECT_FALSE(fs::exists(base / "persistent" / "evil.txt"));
-    EXPECT_FALSE(fs::exists(base / "evil.txt"));
-    EXPECT_FALSE(fs::exists("/tmp/evil.txt") && ReadFile("/tmp/evil.txt") == "outside");
-    const auto check = CheckAssetRoot(root(), "1.3.0");
-    EXPECT_TRUE(check.ok()) << check.Describe();
-    EXPECT_EQ(Read("files.txt").find("evil"), std::string::npos);
+                          "sub/../../evil.txt"}) {
+        SCOPED_TRACE(p);
+        const std::string bad = std::string(p) + "|" + md5 + "|7";
+        Serve("hot/files.txt", "ok.txt|" + CUtility::Md5("fine") + "|4\n" + bad + "\n");
+        Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
+        ASSERT_EQ(Check(), 1);
+        server.clearRequests();
+        EXPECT_EQ(Download(), (std::vector<int>{2}));
+        EXPECT_TRUE(CHotUpdateMgr::Instance()->needUpdateFiles().empty());
+        EXPECT_TRUE(Logged(LogLevel::Error, "refused file list entry: " + bad + " (line 2: "));
+        for (const auto& r : server.requests()) EXPECT_EQ(r.find("ok.txt"), std::string::npos) << r;
+        EXPECT_FALSE(fs::exists(base / "persistent" / "evil.txt"));
+        EXPECT_FALSE(fs::exists(base / "evil.txt"));
+        EXPECT_FALSE(fs::exists(root() + "ok.txt"));
+        EXPECT_EQ(Read("files.txt"), oldList);
+        const auto check = CheckAssetRoot(root(), "1.2.3");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+    }
 }
 
 TEST_F(HotUpdateTest, StagingTargetLeavesTheRootAlone) {

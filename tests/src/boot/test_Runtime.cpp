@@ -203,9 +203,9 @@ TEST_F(RuntimeTest, KilledDuringTheDownloadLoopThenStartedAgain) {
     EXPECT_TRUE(check.ok()) << check.Describe();
 }
 
-// Every rename the update makes fails once in turn, then every write from some
-// point on (a disk filling up): the root is always the old one or the new one,
-// a failure is reported, and a later clean run finishes the update.
+// Every rename, link and folder the update makes fails once in turn, then every
+// write from some point on (a disk filling up): the root is always the old one or
+// the new one, a failure is reported, and a later clean run finishes the update.
 TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
     if (::system("strace -o /dev/null -e inject=getpid:error=EPERM true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace with fault injection is not available here";
@@ -231,7 +231,7 @@ TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
     int injected = 0;
     for (int n = 1; n <= 60; ++n) {
         SCOPED_TRACE("rename " + std::to_string(n));
-        (void)runInjected("rename,renameat,renameat2", "error=EIO:when=" + std::to_string(n));
+        (void)runInjected("rename,renameat,renameat2,linkat,mkdir", "error=EIO:when=" + std::to_string(n));
         const std::string log = Log();
         if (log.find("Input/output error") == std::string::npos) break;  // past the run's last rename
         ++injected;
