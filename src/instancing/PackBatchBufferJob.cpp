@@ -37,13 +37,23 @@ void PackBatchBufferJob::Compose(const ItemData& item, PackedMatrix& o2w, Packed
     w2o.c3x = -Vector3::Dot(rs, t), w2o.c3y = -Vector3::Dot(us, t), w2o.c3z = -Vector3::Dot(fs, t);
 }
 
-void PackBatchBufferJob::Execute(std::size_t index) const noexcept {
-    const ItemData& item = items[index];
-    PackedMatrix o2w, w2o;
-    Compose(item, o2w, w2o);
-    std::memcpy(buffer + layout.ObjectToWorldAt(index), &o2w, sizeof o2w);
-    std::memcpy(buffer + layout.WorldToObjectAt(index), &w2o, sizeof w2o);
-    std::memcpy(buffer + layout.BaseColorAt(index), &item.animaInfo, sizeof item.animaInfo);
+void PackBatchBufferJob::Execute(std::size_t begin, std::size_t end) const noexcept {
+    // Walk the window and slot along with the index instead of dividing for each one.
+    std::size_t slot = begin % layout.perWindow;
+    std::uint8_t* window = buffer + layout.WindowStart(begin);
+    const std::size_t w2oOffset = layout.WorldToObjectOffset(), colorOffset = layout.BaseColorOffset();
+    for (std::size_t i = begin; i < end; ++i) {
+        const ItemData& item = items[i];
+        PackedMatrix o2w, w2o;
+        Compose(item, o2w, w2o);
+        std::memcpy(window + slot * sizeof o2w, &o2w, sizeof o2w);
+        std::memcpy(window + w2oOffset + slot * sizeof w2o, &w2o, sizeof w2o);
+        std::memcpy(window + colorOffset + slot * sizeof item.animaInfo, &item.animaInfo, sizeof item.animaInfo);
+        if (++slot == layout.perWindow) {
+            slot = 0;
+            window += layout.windowSize;
+        }
+    }
 }
 
 void PackBatchBufferJob::Run(JobSystem& jobs) const {

@@ -22,10 +22,8 @@ struct PackBatchBufferJob {
     InstanceLayout layout;
     std::uint8_t* buffer = nullptr;   // layout.totalSize bytes
 
-    void Execute(std::size_t index) const noexcept;
-    void Execute(std::size_t begin, std::size_t end) const noexcept {
-        for (std::size_t i = begin; i < end; ++i) Execute(i);
-    }
+    void Execute(std::size_t index) const noexcept { Execute(index, index + 1); }
+    void Execute(std::size_t begin, std::size_t end) const noexcept;
     // Runs every index as a parallel loop and returns when all are packed.
     void Run(JobSystem& jobs) const;
 
