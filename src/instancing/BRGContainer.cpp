@@ -1,24 +1,54 @@
 #include "src/instancing/BRGContainer.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "src/instancing/PackBatchBufferJob.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 namespace tb {
 
-bool BRGContainer::Init(int maxInstanceCount, bool castShadows, InstanceBufferKind kind, std::uint32_t constantWindowSize) {
+bool BRGContainer::Init(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, int maxInstanceCount, bool castShadows) {
+    const RenderSystem* render = RenderSystem::Current();
+    const RenderCaps caps = render ? render->caps() : RenderCaps{};
+    return Init(std::move(mesh), std::move(mat), maxInstanceCount, castShadows,
+                caps.storageBuffers ? InstanceBufferKind::Storage : InstanceBufferKind::Constant,
+                static_cast<std::uint32_t>(std::max(caps.constantBufferWindowSize, 0)));
+}
+
+bool BRGContainer::Init(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, int maxInstanceCount, bool castShadows,
+                        InstanceBufferKind kind, std::uint32_t constantWindowSize) {
     if (maxInstanceCount < 1) throw std::invalid_argument("maxInstanceCount must be at least 1, got " + std::to_string(maxInstanceCount));
+    const InstanceLayout layout = InstanceLayout::Make(static_cast<std::uint32_t>(maxInstanceCount), kind, constantWindowSize);
     Shutdown();
-    m_layout = InstanceLayout::Make(static_cast<std::uint32_t>(maxInstanceCount), kind, constantWindowSize);
+    m_layout = layout;
     m_MaxInstanceCount = maxInstanceCount;
     m_CastShadows = castShadows;
+    m_BatchRendererGroup = std::make_unique<DrawGroup>(
+        [this](const CullingContext&, DrawCommandOutput& out) { OnPerformCulling(out); });
+    // A storage buffer is raw 4-byte words; a constant buffer 16-byte vectors.
+    const bool storage = kind == InstanceBufferKind::Storage;
+    m_GPUPersistentInstanceData = std::make_shared<GraphicsBuffer>(
+        storage ? GraphicsBuffer::Target::Raw : GraphicsBuffer::Target::Constant,
+        static_cast<int>(m_layout.totalSize / (storage ? 4 : 16)), storage ? 4 : 16);
+    m_packed.assign(m_layout.totalSize, 0);
     m_items.reserve(static_cast<std::size_t>(maxInstanceCount));
     m_slots.reserve(static_cast<std::size_t>(maxInstanceCount));
-    m_packed.assign(m_layout.totalSize, 0);
-    m_BatchIDs.clear();
-    for (std::uint32_t w = 0; w < m_layout.windowCount; ++w) m_BatchIDs.push_back(w + 1);
+    const std::vector<MetadataValue> metadata = {
+        {kObjectToWorld, kPerInstanceBit | 0},
+        {kWorldToObject, kPerInstanceBit | m_layout.WorldToObjectOffset()},
+        {kBaseColor, kPerInstanceBit | m_layout.BaseColorOffset()},
+    };
+    for (std::uint32_t w = 0; w < m_layout.windowCount; ++w) {
+        m_BatchIDs.push_back(storage ? m_BatchRendererGroup->AddBatch(metadata, m_GPUPersistentInstanceData)
+                                     : m_BatchRendererGroup->AddBatch(metadata, m_GPUPersistentInstanceData,
+                                                                      w * m_layout.windowSize, m_layout.windowSize));
+    }
+    m_BatchRendererGroup->SetGlobalBounds({Vector3::zero(), Vector3{524288, 524288, 524288}});
+    if (mesh) m_MeshID = m_BatchRendererGroup->RegisterMesh(std::move(mesh));
+    if (mat) m_MaterialID = m_BatchRendererGroup->RegisterMaterial(std::move(mat));
     m_Initialized = true;
     return true;
 }
@@ -102,12 +132,22 @@ void BRGContainer::Update() {
 }
 
 bool BRGContainer::SubmitGPUData() {
-    return true;
+    if (m_items.size() > static_cast<std::size_t>(m_MaxInstanceCount)) return false;
+    // Only the windows in use: the rest of the buffer is never drawn.
+    const std::size_t used = std::size_t{m_layout.WindowsInUse(m_items.size())} * m_layout.windowSize;
+    if (used == 0) return true;
+    return m_GPUPersistentInstanceData->SetData(std::span<const std::uint8_t>(m_packed.data(), used));
 }
 
 void BRGContainer::Shutdown() {
     if (!m_Initialized) return;
+    for (BatchID id : m_BatchIDs) m_BatchRendererGroup->RemoveBatch(id);
     m_BatchIDs.clear();
+    if (m_MaterialID != kInvalidID) m_BatchRendererGroup->UnregisterMaterial(m_MaterialID);
+    if (m_MeshID != kInvalidID) m_BatchRendererGroup->UnregisterMesh(m_MeshID);
+    m_MaterialID = m_MeshID = kInvalidID;
+    m_BatchRendererGroup.reset();
+    m_GPUPersistentInstanceData.reset();
     m_items = {};
     m_slots = {};
     m_packed = {};
@@ -115,27 +155,38 @@ void BRGContainer::Shutdown() {
     m_Initialized = false;
 }
 
-BRGCullingOutput BRGContainer::OnPerformCulling() const {
-    BRGCullingOutput out;
-    if (!m_Initialized) return out;
+void BRGContainer::OnPerformCulling(DrawCommandOutput& out) const {
+    if (!m_Initialized) return;
     const std::uint32_t count = static_cast<std::uint32_t>(m_CurInstanceCount);
     const std::uint32_t windows = m_layout.WindowsInUse(count);
-    BRGDrawRange range;
-    range.drawCommandsBegin = 0;
-    range.drawCommandsCount = windows;
-    range.castShadows = m_CastShadows;
-    out.drawRanges.push_back(range);
-    if (windows == 0) return out;
+    DrawRange range;
+    range.drawCommandsBegin = static_cast<int>(out.commands.size());
+    range.drawCommandsCount = static_cast<int>(windows);
+    range.filter.renderingLayerMask = 1;
+    range.filter.layer = 0;
+    range.filter.castShadows = m_CastShadows;
+    range.filter.receiveShadows = true;
+    range.filter.staticShadowCaster = false;
+    range.filter.allDepthSorted = false;
+    out.ranges.push_back(range);
+    if (windows == 0) return;
+    // One list of slots 0 .. k-1, shared by every command: each window's slots start at 0.
     const std::uint32_t visible = std::min(count, m_layout.perWindow);
-    out.visibleInstances.resize(visible);
-    for (std::uint32_t i = 0; i < visible; ++i) out.visibleInstances[i] = static_cast<std::int32_t>(i);
+    const int visibleBegin = static_cast<int>(out.visibleInstances.size());
+    for (std::uint32_t i = 0; i < visible; ++i) out.visibleInstances.push_back(static_cast<int>(i));
     for (std::uint32_t w = 0; w < windows; ++w) {
-        BRGDrawCommand cmd;
-        cmd.batchID = m_BatchIDs[w];
-        cmd.visibleCount = std::min(m_layout.perWindow, count - w * m_layout.perWindow);
-        out.drawCommands.push_back(cmd);
+        DrawCommand cmd;
+        cmd.batch = m_BatchIDs[w];
+        cmd.material = m_MaterialID;
+        cmd.mesh = m_MeshID;
+        cmd.submesh = 0;
+        cmd.visibleOffset = visibleBegin;
+        cmd.visibleCount = static_cast<int>(std::min(m_layout.perWindow, count - w * m_layout.perWindow));
+        cmd.splitVisibilityMask = 0xff;
+        cmd.flags = 0;
+        cmd.sortingPosition = 0;
+        out.commands.push_back(cmd);
     }
-    return out;
 }
 
 }  // namespace tb

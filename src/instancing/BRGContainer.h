@@ -5,65 +5,42 @@
 // agent with one instanced command per buffer window.
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/render/DrawGroup.h"
+#include "engine/render/GraphicsBuffer.h"
 #include "src/instancing/InstanceLayout.h"
 #include "src/instancing/ItemData.h"
 #include "src/instancing/PackedMatrix.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 namespace tb {
 
-// What the culling call answers for one group.
-struct BRGDrawRange {
-    std::uint32_t drawCommandsBegin = 0;
-    std::uint32_t drawCommandsCount = 0;
-    std::uint32_t renderingLayerMask = 1;
-    std::int32_t layer = 0;
-    bool motionVectorsFromCamera = true;
-    bool castShadows = false;
-    bool receiveShadows = true;
-    bool staticShadowCaster = false;
-    bool allDepthSorted = false;
-};
-
-struct BRGDrawCommand {
-    std::uint32_t batchID = 0;
-    std::uint32_t materialID = 0;
-    std::uint32_t meshID = 0;
-    std::uint16_t submeshIndex = 0;
-    std::uint32_t visibleOffset = 0;
-    std::uint32_t visibleCount = 0;
-    std::uint16_t splitVisibilityMask = 0xff;
-    std::uint32_t flags = 0;
-    std::int32_t sortingPosition = 0;
-};
-
-struct BRGCullingOutput {
-    std::vector<BRGDrawRange> drawRanges;
-    std::vector<std::int32_t> visibleInstances;
-    std::vector<BRGDrawCommand> drawCommands;
-};
-
 class BRGContainer {
 public:
     static constexpr std::uint32_t GPU_ITEM_SIZE = InstanceLayout::kItemSize;
     static constexpr std::uint32_t PACKED_MATRIX_SIZE = InstanceLayout::kPackedMatrixSize;
     static constexpr std::uint32_t FLOAT4_SIZE = InstanceLayout::kFloat4Size;
-    // Per-instance metadata: the high bit marks a property as read per instance.
-    static constexpr std::uint32_t kPerInstanceBit = 0x80000000u;
+    // The shader properties of the three per-instance arrays.
+    static constexpr const char* kObjectToWorld = "_ObjectToWorld";
+    static constexpr const char* kWorldToObject = "_WorldToObject";
+    static constexpr const char* kBaseColor = "_BaseColor";
 
     explicit BRGContainer(JobSystem& jobs = JobSystem::Shared()) : m_jobs(jobs) {}
     ~BRGContainer() { Shutdown(); }
     BRGContainer(const BRGContainer&) = delete;
     BRGContainer& operator=(const BRGContainer&) = delete;
 
-    // Lays out the buffer for maxInstanceCount agents. Always true; throws
-    // std::invalid_argument for a capacity below 1.
-    bool Init(int maxInstanceCount, bool castShadows, InstanceBufferKind kind = InstanceBufferKind::Storage,
-              std::uint32_t constantWindowSize = InstanceLayout::kDefaultConstantWindow);
+    // Makes the engine's draw group and the instance buffer for maxInstanceCount agents,
+    // laid out for the running renderer's buffers (storage buffers without one). Always
+    // true; throws std::invalid_argument for a capacity below 1.
+    bool Init(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, int maxInstanceCount, bool castShadows);
+    // The same with the buffer layout given.
+    bool Init(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, int maxInstanceCount, bool castShadows,
+              InstanceBufferKind kind, std::uint32_t constantWindowSize = InstanceLayout::kDefaultConstantWindow);
 
     // The new agent's id (from 1, never reused), or -1 when not initialised or full. The
     // agent starts at a fixed place by its number; position and scale are not read.
@@ -79,7 +56,7 @@ public:
     void Shutdown();
 
     // The culling call's answer: one range, one command per window in use.
-    [[nodiscard]] BRGCullingOutput OnPerformCulling() const;
+    void OnPerformCulling(DrawCommandOutput& out) const;
 
     [[nodiscard]] bool IsInitialized() const noexcept { return m_Initialized; }
     [[nodiscard]] const InstanceLayout& Layout() const noexcept { return m_layout; }
@@ -93,6 +70,11 @@ public:
     [[nodiscard]] std::span<const ItemData> Agents() const noexcept { return m_items; }
     // The instance data as last packed, in the buffer's window layout.
     [[nodiscard]] std::span<const std::uint8_t> PackedBytes() const noexcept { return m_packed; }
+    [[nodiscard]] const std::shared_ptr<GraphicsBuffer>& Buffer() const noexcept { return m_GPUPersistentInstanceData; }
+    [[nodiscard]] DrawGroup* Group() const noexcept { return m_BatchRendererGroup.get(); }
+    [[nodiscard]] const std::vector<BatchID>& BatchIDs() const noexcept { return m_BatchIDs; }
+    [[nodiscard]] MeshID MeshId() const noexcept { return m_MeshID; }
+    [[nodiscard]] MaterialID MaterialId() const noexcept { return m_MaterialID; }
 
 private:
     ItemData* Find(int agentId);
@@ -110,7 +92,11 @@ private:
     std::vector<ItemData> m_items;
     std::unordered_map<std::int32_t, std::uint32_t> m_slots;
     std::vector<std::uint8_t> m_packed;
-    std::vector<std::uint32_t> m_BatchIDs;
+    std::unique_ptr<DrawGroup> m_BatchRendererGroup;
+    std::shared_ptr<GraphicsBuffer> m_GPUPersistentInstanceData;
+    std::vector<BatchID> m_BatchIDs;
+    MeshID m_MeshID = kInvalidID;
+    MaterialID m_MaterialID = kInvalidID;
 };
 
 }  // namespace tb

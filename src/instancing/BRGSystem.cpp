@@ -15,10 +15,11 @@ BRGContainer* BRGSystem::Find(std::string_view groupName) const {
     return nullptr;
 }
 
-void BRGSystem::CreateBatchRendererGroup(const std::string& groupName, int maxInstanceCount, bool castShadows) {
+void BRGSystem::CreateBatchRendererGroup(const std::string& groupName, std::shared_ptr<Mesh> mesh,
+                                         std::shared_ptr<Material> mat, int maxInstanceCount, bool castShadows) {
     if (Find(groupName)) return;
     auto group = std::make_unique<BRGContainer>();
-    group->Init(maxInstanceCount, castShadows);
+    group->Init(std::move(mesh), std::move(mat), maxInstanceCount, castShadows);
     m_BatchContainers.emplace_back(groupName, std::move(group));
 }
 

@@ -12,6 +12,12 @@
 
 namespace tb {
 
+// The description of a test model for a group: one mesh and one material.
+struct TestBRGInfo {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+};
+
 class BRGSystem {
 public:
     [[nodiscard]] static BRGSystem& Instance();
@@ -19,7 +25,8 @@ public:
     // Starts from no groups (shutting down any there were).
     void Init();
     // Creates and initialises a group unless the name is taken.
-    void CreateBatchRendererGroup(const std::string& groupName, int maxInstanceCount, bool castShadows);
+    void CreateBatchRendererGroup(const std::string& groupName, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
+                                  int maxInstanceCount, bool castShadows);
     // -1 when the group does not exist.
     int AddAgent(std::string_view groupName, Vector3 position, Vector3 forward, Vector3 scale);
     // Unknown group names are ignored.

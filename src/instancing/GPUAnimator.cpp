@@ -7,7 +7,8 @@
 
 namespace tb {
 
-GPUAnimator::GPUAnimator(const std::vector<AnimationClipInfo>& infos, int defaultAnimationIndex) {
+GPUAnimator::GPUAnimator(Handle<Renderer> mesh, const std::vector<AnimationClipInfo>& infos, int defaultAnimationIndex)
+    : m_Mesh(mesh) {
     for (const auto& clip : infos) {
         if (!m_AnimationInfos.emplace(clip.name, GPUAnimationInfo(clip)).second) {
             throw std::invalid_argument("GPUAnimator: two clips named '" + clip.name + "'");
@@ -39,7 +40,10 @@ void GPUAnimator::OnUpdate(float deltaTime) {
     // A counter that should be whole but summed a hair short (0.1 s steps) still shows
     // its frame.
     m_published = {std::floor(m_CurrentAnimationTime + 1e-4f), static_cast<float>(m_CurrentAnimation->frameBegin), 1, 1};
-    Publish(m_published);
+    // The renderer's own copy of its material: every animated object keeps its own frame.
+    if (Renderer* r = m_Mesh.get())
+        if (const auto mat = r->material())
+            mat->SetVector(kAnimationTime, {m_published.x, m_published.y, m_published.z, m_published.w});
     Log::Info(std::to_string(m_CurrentAnimationTime));
 }
 

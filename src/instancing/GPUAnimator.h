@@ -5,6 +5,7 @@
 // The counter is absolute and never wraps; the shader wraps it by the clip's frame count.
 
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
 #include "src/instancing/GPUAnimationData.h"
 
 #include <string>
@@ -34,8 +35,8 @@ public:
     static constexpr const char* kAnimationTime = "_AnimationTime";
 
     // Throws std::invalid_argument for two clips of one name or a default index outside
-    // the list (an empty list plays nothing).
-    GPUAnimator(const std::vector<AnimationClipInfo>& infos, int defaultAnimationIndex);
+    // the list (an empty list plays nothing). A missing or destroyed renderer gets nothing.
+    GPUAnimator(Handle<Renderer> mesh, const std::vector<AnimationClipInfo>& infos, int defaultAnimationIndex);
 
     // Makes the named clip current (the counter runs on); an unknown name changes nothing.
     void PlayAnimation(const std::string& name, bool isLoop);
@@ -47,11 +48,10 @@ public:
     [[nodiscard]] Vector4 AnimationTime() const noexcept { return m_published; }
     [[nodiscard]] const GPUAnimationInfo* Find(const std::string& name) const;
 
-protected:
-    // Where the value goes: the renderer's own material.
-    virtual void Publish(Vector4 value) { (void)value; }
+    [[nodiscard]] Renderer* Mesh() const noexcept { return m_Mesh.get(); }
 
 private:
+    Handle<Renderer> m_Mesh;
     std::unordered_map<std::string, GPUAnimationInfo> m_AnimationInfos;
     GPUAnimationInfo* m_CurrentAnimation = nullptr;
     float m_CurrentAnimationTime = 0;

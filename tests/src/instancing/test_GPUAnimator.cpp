@@ -23,7 +23,7 @@ TEST(AnimationClipInfo, FrameCountIsLengthTimesRateRoundedDown) {
 
 TEST(GPUAnimator, PublishesWholeFramesAndTheClipsFirstRow) {
     for (float dt : {1.0f / 60, 0.1f, 1.0f / 30, 0.02f}) {
-        GPUAnimator a(Clips(), 0);
+        GPUAnimator a(nullptr, Clips(), 0);
         const int steps = static_cast<int>(0.5f / dt + 0.5f);
         for (int i = 0; i < steps; ++i) a.OnUpdate(dt);
         EXPECT_EQ(a.AnimationTime(), Vector4(15, 0, 1, 1)) << dt;
@@ -31,7 +31,7 @@ TEST(GPUAnimator, PublishesWholeFramesAndTheClipsFirstRow) {
 }
 
 TEST(GPUAnimator, SwitchingKeepsTheCounter) {
-    GPUAnimator a(Clips(), 0);
+    GPUAnimator a(nullptr, Clips(), 0);
     for (int i = 0; i < 5; ++i) a.OnUpdate(0.1f);   // 15 frames at 30 fps
     a.PlayAnimation("run", true);
     EXPECT_TRUE(a.CurrentAnimation()->isLoop);
@@ -48,10 +48,10 @@ TEST(GPUAnimator, SwitchingKeepsTheCounter) {
 TEST(GPUAnimator, RefusesDuplicateNamesAndABadDefault) {
     auto clips = Clips();
     clips.push_back(AnimationClipInfo("idle", 70, 1, 30));
-    EXPECT_THROW(GPUAnimator(clips, 0), std::invalid_argument);
-    EXPECT_THROW(GPUAnimator(Clips(), 2), std::invalid_argument);
-    EXPECT_THROW(GPUAnimator(Clips(), -1), std::invalid_argument);
-    GPUAnimator none({}, 0);
+    EXPECT_THROW(GPUAnimator(nullptr, clips, 0), std::invalid_argument);
+    EXPECT_THROW(GPUAnimator(nullptr, Clips(), 2), std::invalid_argument);
+    EXPECT_THROW(GPUAnimator(nullptr, Clips(), -1), std::invalid_argument);
+    GPUAnimator none(nullptr, {}, 0);
     none.OnUpdate(1);   // no clip: nothing published
     EXPECT_EQ(none.AnimationTime(), Vector4());
 }
