@@ -28,16 +28,10 @@ std::shared_ptr<Mesh> OwnMesh(Node& node) {
 
 bool CBindUV2Data::Apply() {
     if (!uv2Data) return false;
-    std::shared_ptr<Mesh> mesh;
-    if (isShared) {
-        auto* filter = node()->GetComponent<MeshFilter>();
-        if (filter) mesh = filter->sharedMesh;
-    } else {
-        mesh = OwnMesh(*node());
-    }
-    if (IsNullAsset(mesh) || mesh->uv2().size() != uv2Data->uv2.size()) return false;
+    auto* filter = node()->GetComponent<MeshFilter>();
+    if (!filter || IsNullAsset(filter->sharedMesh) || filter->sharedMesh->uv2().size() != uv2Data->uv2.size()) return false;
+    // The object's own copy has the same counts as the mesh it copies.
+    const std::shared_ptr<Mesh> mesh = isShared ? filter->sharedMesh : OwnMesh(*node());
     mesh->SetUV2(uv2Data->uv2);
     return true;
 }
-
-}  // namespace tb
