@@ -1,6 +1,7 @@
 // BRGContainer.Update over 100,000 and 1,000,000 agents, beside a baseline that only stores
-// the same 112 bytes per agent into the same layout (no rotation, no inverse, one thread),
-// and the same update on 1 to all worker threads for the speed-up.
+// the same 112 bytes per agent into the same layout (no rotation, no inverse, one thread)
+// and uploads them as the update does, and the packing loop on 1 to all threads for the
+// speed-up.
 //
 //   build/default/bench/instancing/bench_instancing
 //
@@ -21,7 +22,7 @@ namespace {
 using namespace tb;
 
 void Fill(BRGContainer& g, int count) {
-    g.Init(count, false);
+    g.Init(nullptr, nullptr, count, false);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-500, 500), s(0.5f, 2);
     for (int i = 0; i < count; ++i) {
@@ -41,6 +42,7 @@ void BM_StoreOnly(benchmark::State& state) {
     const auto items = g.Agents();
     const InstanceLayout& l = g.Layout();
     std::vector<std::uint8_t> buffer(l.totalSize);
+    GraphicsBuffer upload(GraphicsBuffer::Target::Raw, static_cast<int>(l.totalSize / 4), 4);
     for (auto _ : state) {
         std::uint8_t* out = buffer.data();
         for (std::size_t k = 0; k < items.size(); ++k) {
@@ -53,7 +55,8 @@ void BM_StoreOnly(benchmark::State& state) {
             std::memcpy(out + l.WorldToObjectAt(k), &m, sizeof m);
             std::memcpy(out + l.BaseColorAt(k), &item.animaInfo, sizeof item.animaInfo);
         }
-        benchmark::DoNotOptimize(buffer.data());
+        // and uploaded the way the update uploads them
+        upload.SetData(std::span<const std::uint8_t>(buffer));
         benchmark::ClobberMemory();
     }
     Counters(state, count);

@@ -5,11 +5,16 @@
 // index); each texel holds the vertex's object-space position in R, G and B as half floats
 // (alpha 1). The shader reads row frameBegin + (frame counter mod frameCount).
 
+#include "engine/bundle/Asset.h"
+#include "engine/bundle/Mesh.h"
 #include "engine/core/Component.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace tb {
 
@@ -40,6 +45,33 @@ struct AnimationClipInfo {
           // computed in double so 1.5 s at 30 fps is exactly 45, not 44.999
           frameCount(static_cast<int>(std::floor(static_cast<double>(clipLength) * static_cast<double>(rate) + 1e-6))),
           length(clipLength), frameRate(rate), mountInfo(std::move(mounts)) {}
+};
+
+// The baked asset: its clips, the mesh (vertex i is column i of the texture) and the
+// texture. Bundles hold it as kind "GPUAnimationData", a JSON document:
+//   {"clips": [{"name", "frameBegin", "length", "frameRate",
+//               "mounts": [{"name", "localPosition": [x, y, z, ...], "localEulerAngles", "scale"}]}],
+//    "mesh": {a Mesh document},
+//    "texture": {"width", "height", "data": Base64 of width x height x 4 little-endian halfs}}
+// or a keyframed source that is baked when packed (see VertexAnimationBaker.h).
+class GPUAnimationData final : public Asset {
+public:
+    static constexpr const char* kKindName = "GPUAnimationData";
+    GPUAnimationData(std::string name, std::vector<AnimationClipInfo> clips, std::shared_ptr<Mesh> mesh,
+                     std::shared_ptr<Texture> texture);
+
+    std::vector<AnimationClipInfo> animationClips;
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Texture> texture2D;
+
+    // The asset from its document; null and `error` set for one that does not hold together
+    // (a texture whose width is not the vertex count, a clip past its last row, ...).
+    [[nodiscard]] static std::shared_ptr<GPUAnimationData> FromJson(std::string name, const nlohmann::json& doc,
+                                                                    std::string& error);
+    [[nodiscard]] nlohmann::json ToJson() const;
+
+protected:
+    void ReleasePayload() noexcept override;
 };
 
 // Marks a scene object that serves as an attachment point.

@@ -2,6 +2,8 @@
 
 #include "src/instancing/HalfFloat.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -68,6 +70,98 @@ BakedAnimation BakeVertexAnimation(const std::vector<Vector3>& vertices, const s
     }
     out.height = row;
     return out;
+}
+
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+using nlohmann::json;
+
+Vector3 Vec3(const json& key, const char* name, Vector3 fallback) {
+    const auto at = key.find(name);
+    if (at == key.end()) return fallback;
+    if (!at->is_array() || at->size() != 3 || !(*at)[0].is_number() || !(*at)[1].is_number() || !(*at)[2].is_number())
+        throw std::invalid_argument(std::string("key \"") + name + "\" must be three numbers");
+    return {(*at)[0].get<float>(), (*at)[1].get<float>(), (*at)[2].get<float>()};
+}
+
+}  // namespace
+
+bool IsAnimationSource(const json& doc) { return doc.is_object() && doc.contains("bones"); }
+
+json BakeAnimationDocument(const json& source) {
+    if (!source.is_object()) throw std::invalid_argument("an animation source must be a JSON object");
+    std::string meshError;
+    const auto meshDoc = source.find("mesh");
+    if (meshDoc == source.end()) throw std::invalid_argument("\"mesh\" is missing");
+    const auto mesh = Mesh::FromJson("mesh", *meshDoc, meshError);
+    if (!mesh) throw std::invalid_argument("mesh: " + meshError);
+    const auto bones = source.find("bones");
+    if (bones == source.end() || !bones->is_array()) throw std::invalid_argument("\"bones\" must be a list of names");
+    std::vector<std::string> boneNames;
+    for (const auto& b : *bones) {
+        if (!b.is_string()) throw std::invalid_argument("\"bones\" must be a list of names");
+        boneNames.push_back(b.get<std::string>());
+    }
+    std::vector<int> vertexBone;
+    if (const auto vb = source.find("vertexBones"); vb != source.end()) {
+        if (!vb->is_array()) throw std::invalid_argument("\"vertexBones\" must be a list of bone indices");
+        for (const auto& v : *vb) {
+            if (!v.is_number_integer()) throw std::invalid_argument("\"vertexBones\" must be a list of bone indices");
+            vertexBone.push_back(v.get<int>());
+        }
+    } else if (!mesh->boneWeights().empty()) {
+        for (const auto& w : mesh->boneWeights()) vertexBone.push_back(w.index[0]);
+    } else {
+        vertexBone.assign(static_cast<std::size_t>(mesh->vertexCount()), 0);
+    }
+    const auto clipsDoc = source.find("clips");
+    if (clipsDoc == source.end() || !clipsDoc->is_array()) throw std::invalid_argument("\"clips\" must be a list");
+    std::vector<BakeClip> clips;
+    for (const auto& c : *clipsDoc) {
+        if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) throw std::invalid_argument("every clip needs a \"name\"");
+        BakeClip clip;
+        clip.name = c["name"].get<std::string>();
+        if (!c.contains("length") || !c["length"].is_number() || !c.contains("frameRate") || !c["frameRate"].is_number() ||
+            c["frameRate"].get<float>() <= 0)
+            throw std::invalid_argument("clip \"" + clip.name + "\": \"length\" and \"frameRate\" must be positive numbers");
+        clip.length = c["length"].get<float>();
+        clip.frameRate = c["frameRate"].get<float>();
+        clip.boneNames = boneNames;
+        clip.bones.resize(boneNames.size());
+        if (const auto keys = c.find("keys"); keys != c.end()) {
+            if (!keys->is_object()) throw std::invalid_argument("clip \"" + clip.name + "\": \"keys\" must map bone names to keys");
+            for (const auto& [bone, list] : keys->items()) {
+                const auto at = std::find(boneNames.begin(), boneNames.end(), bone);
+                if (at == boneNames.end()) throw std::invalid_argument("clip \"" + clip.name + "\": no bone named \"" + bone + "\"");
+                if (!list.is_array()) throw std::invalid_argument("clip \"" + clip.name + "\": keys of \"" + bone + "\" must be a list");
+                auto& out = clip.bones[static_cast<std::size_t>(at - boneNames.begin())];
+                for (const auto& k : list) {
+                    if (!k.is_object() || !k.contains("time") || !k["time"].is_number())
+                        throw std::invalid_argument("clip \"" + clip.name + "\": every key needs a \"time\"");
+                    out.push_back({k["time"].get<float>(), Vec3(k, "position", {}), Vec3(k, "eulerAngles", {}), Vec3(k, "scale", {1, 1, 1})});
+                }
+            }
+        }
+        if (const auto mounts = c.find("mounts"); mounts != c.end()) {
+            if (!mounts->is_array()) throw std::invalid_argument("clip \"" + clip.name + "\": \"mounts\" must be a list of bone names");
+            for (const auto& m : *mounts) {
+                if (!m.is_string()) throw std::invalid_argument("clip \"" + clip.name + "\": \"mounts\" must be a list of bone names");
+                clip.mounts.push_back(m.get<std::string>());
+            }
+        }
+        clips.push_back(std::move(clip));
+    }
+    const BakedAnimation baked = BakeVertexAnimation(mesh->vertices(), vertexBone, clips);
+    std::vector<std::uint8_t> bytes(baked.texels.size() * 2);
+    for (std::size_t i = 0; i < baked.texels.size(); ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(baked.texels[i] & 0xff);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(baked.texels[i] >> 8);
+    }
+    auto texture = std::make_shared<Texture>("texture2D", baked.width, baked.height, TextureFormat::RGBAHalf, std::move(bytes));
+    return GPUAnimationData("baked", baked.clips, mesh, texture).ToJson();
 }
 
 }  // namespace tb

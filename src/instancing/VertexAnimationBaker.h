@@ -48,3 +48,17 @@ struct BakedAnimation {
 [[nodiscard]] Matrix4x4 SampleBone(const std::vector<BakeKey>& keys, float t);
 
 }  // namespace tb
+
+namespace tb {
+
+// A keyframed source document baked into a GPUAnimationData document:
+//   {"mesh": {a Mesh document}, "bones": ["root", "arm", ...],
+//    "vertexBones": [bone index per vertex] (default: each vertex's first bone weight),
+//    "clips": [{"name", "length", "frameRate", "mounts": ["arm", ...],
+//               "keys": {"arm": [{"time", "position": [x, y, z], "eulerAngles": [..], "scale": [..]}, ...]}}]}
+// A bone without keys stays at the origin. Throws std::invalid_argument naming the fault.
+[[nodiscard]] nlohmann::json BakeAnimationDocument(const nlohmann::json& source);
+// True for a keyframed source (it has "bones"), false for a baked document.
+[[nodiscard]] bool IsAnimationSource(const nlohmann::json& doc);
+
+}  // namespace tb

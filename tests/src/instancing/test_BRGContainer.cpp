@@ -35,7 +35,7 @@ void ExpectNear(const PackedMatrix& a, const PackedMatrix& b, float eps = 1e-4f)
 TEST(BRGContainer, IdsStartAtOneAndAreNeverReused) {
     BRGContainer g;
     EXPECT_EQ(g.AddAgent({}, {}, {}), -1) << "not initialised";
-    g.Init(10, false);
+    g.Init(nullptr, nullptr, 10, false);
     EXPECT_EQ(g.AddAgent({}, {}, {}), 1);
     g.RemoveAgent(1);
     EXPECT_EQ(g.AddAgent({}, {}, {}), 2);
@@ -46,7 +46,7 @@ TEST(BRGContainer, IdsStartAtOneAndAreNeverReused) {
 
 TEST(BRGContainer, NewAgentsStandAtTheirNumbersPlace) {
     BRGContainer g;
-    g.Init(30, false);
+    g.Init(nullptr, nullptr, 30, false);
     for (int i = 0; i < 23; ++i) g.AddAgent({100, 100, 100}, {0, 0, 1}, {7, 7, 7});
     for (int n : {1, 9, 10, 23}) {
         const ItemData* item = g.FindAgent(n);
@@ -66,7 +66,7 @@ TEST(BRGContainer, NewAgentsStandAtTheirNumbersPlace) {
 
 TEST(BRGContainer, TransformFormsAndWhatTheyKeep) {
     BRGContainer g;
-    g.Init(4, false);
+    g.Init(nullptr, nullptr, 4, false);
     const int a = g.AddAgent({}, {}, {});
     g.SetAgentTransformUp(a, {1, 2, 3}, {0, 0, 1}, {2, 2, 2}, {1, 0, 0});
     EXPECT_EQ(g.FindAgent(a)->up, Vector3(1, 0, 0));
@@ -88,7 +88,7 @@ TEST(BRGContainer, TransformFormsAndWhatTheyKeep) {
 TEST(BRGContainer, UnknownIdsAndAFullGroupAreLoggedAndChangeNothing) {
     LogCapture log;
     BRGContainer g;
-    g.Init(2, false);
+    g.Init(nullptr, nullptr, 2, false);
     const int a = g.AddAgent({}, {}, {});
     g.RemoveAgent(42);
     EXPECT_EQ(log.Count("try to remove by non-existent key", LogLevel::Error), 1);
@@ -141,7 +141,7 @@ TEST(BRGContainer, UpdateWritesEveryAgentIntoItsWindowSlot) {
     JobSystem jobs(3);
     for (auto kind : {InstanceBufferKind::Storage, InstanceBufferKind::Constant}) {
         BRGContainer g(jobs);
-        g.Init(300, false, kind);
+        g.Init(nullptr, nullptr, 300, false, kind);
         for (int i = 0; i < 300; ++i) {
             const int id = g.AddAgent({}, {}, {});
             g.SetAgentTransformAnim(id, {float(i), float(i % 7), -float(i)}, {}, {1, 1 + float(i % 3), 1},
@@ -182,36 +182,38 @@ TEST(BRGContainer, CullingAnswer) {
     };
     for (const auto& c : cases) {
         BRGContainer g;
-        g.Init(c.capacity, true, c.kind);
+        g.Init(nullptr, nullptr, c.capacity, true, c.kind);
         for (int i = 0; i < c.agents; ++i) g.AddAgent({}, {}, {});
-        const BRGCullingOutput out = g.OnPerformCulling();
-        ASSERT_EQ(out.drawRanges.size(), 1u);
-        const auto& range = out.drawRanges[0];
-        EXPECT_EQ(range.drawCommandsBegin, 0u);
-        EXPECT_EQ(range.drawCommandsCount, c.counts.size());
-        EXPECT_TRUE(range.castShadows);
-        EXPECT_EQ(range.renderingLayerMask, 1u);
-        ASSERT_EQ(out.drawCommands.size(), c.counts.size()) << c.agents;
+        DrawCommandOutput out;
+        g.OnPerformCulling(out);
+        ASSERT_EQ(out.ranges.size(), 1u);
+        const auto& range = out.ranges[0];
+        EXPECT_EQ(range.drawCommandsBegin, 0);
+        EXPECT_EQ(range.drawCommandsCount, static_cast<int>(c.counts.size()));
+        EXPECT_TRUE(range.filter.castShadows);
+        EXPECT_EQ(range.filter.renderingLayerMask, 1u);
+        ASSERT_EQ(out.commands.size(), c.counts.size()) << c.agents;
         ASSERT_EQ(out.visibleInstances.size(), c.visible);
         for (std::size_t i = 0; i < c.visible; ++i) EXPECT_EQ(out.visibleInstances[i], static_cast<int>(i));
         for (std::size_t w = 0; w < c.counts.size(); ++w) {
-            EXPECT_EQ(out.drawCommands[w].visibleCount, c.counts[w]);
-            EXPECT_EQ(out.drawCommands[w].visibleOffset, 0u);
-            EXPECT_EQ(out.drawCommands[w].splitVisibilityMask, 0xff);
+            EXPECT_EQ(out.commands[w].visibleCount, static_cast<int>(c.counts[w]));
+            EXPECT_EQ(out.commands[w].visibleOffset, 0);
+            EXPECT_EQ(out.commands[w].splitVisibilityMask, 0xffu);
+            EXPECT_EQ(out.commands[w].batch, g.BatchIDs()[w]);
         }
-        if (out.drawCommands.size() > 1) {
-            EXPECT_NE(out.drawCommands[0].batchID, out.drawCommands[1].batchID);
-        }
+        EXPECT_EQ(g.BatchIDs().size(), g.Layout().windowCount);
     }
     BRGContainer idle;
-    EXPECT_TRUE(idle.OnPerformCulling().drawRanges.empty()) << "not initialised: no answer";
+    DrawCommandOutput none;
+    idle.OnPerformCulling(none);
+    EXPECT_TRUE(none.ranges.empty()) << "not initialised: no answer";
 }
 
 TEST(BRGSystem, GroupsByNameAndUnknownNames) {
     BRGSystem sys;
     sys.Init();
-    sys.CreateBatchRendererGroup("a", 4, false);
-    sys.CreateBatchRendererGroup("a", 99, true);   // the name is taken: nothing happens
+    sys.CreateBatchRendererGroup("a", nullptr, nullptr, 4, false);
+    sys.CreateBatchRendererGroup("a", nullptr, nullptr, 99, true);   // the name is taken: nothing happens
     EXPECT_EQ(sys.GroupCount(), 1u);
     EXPECT_EQ(sys.Find("a")->MaxInstanceCount(), 4);
     EXPECT_EQ(sys.AddAgent("missing", {}, {}, {}), -1);
