@@ -25,12 +25,15 @@ struct HandleAccessor {
     }
 };
 
-// Starts a tween of the value towards `end` on the shared library.
+// Starts a tween of the value towards `end` on the shared library; its target is the
+// object unless another identity is given (rectangle tweens name their node).
 template <class T, class Value, auto Read, auto Write>
-Tween TweenHandle(T& object, TweenValueKind kind, const Value& end, float duration) {
+Tween TweenHandle(T& object, TweenValueKind kind, const Value& end, float duration,
+                  const void* target = nullptr) {
     float e[4] = {};
     TweenValueTraits<Value>::Write(end, e);
-    return Tweens().ToAccessor(HandleAccessor<T, Value, Read, Write>{Handle<T>(&object)}, kind, e, duration, &object);
+    return Tweens().ToAccessor(HandleAccessor<T, Value, Read, Write>{Handle<T>(&object)}, kind, e, duration,
+                               target ? target : &object);
 }
 
 } // namespace tb::tween_detail

@@ -1,5 +1,7 @@
 #include "engine/tween/Tweener.h"
 
+#include "engine/core/Math.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,26 @@ void Slerp(const float* a, const float* b, float t, float* out) noexcept {
     len = std::sqrt(len);
     if (len > 0.0f)
         for (int i = 0; i < 4; ++i) out[i] /= len;
+}
+
+// Incremental rotation loops: each loop turns on by the whole turn of one loop
+// (end relative to start), applied `loops` times over the loop's own rotation.
+void TurnOn(const float* start, const float* end, std::int64_t loops, float* v) noexcept {
+    const Quaternion a{start[0], start[1], start[2], start[3]};
+    const Quaternion b{end[0], end[1], end[2], end[3]};
+    Quaternion turn = Quaternion::Normalize(b * Quaternion::Inverse(a));
+    if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+    const float half = std::acos(std::clamp(turn.w, -1.0f, 1.0f));
+    const float s = std::sin(half);
+    if (s < 1e-6f) return;  // no turn to repeat
+    const double angle = static_cast<double>(half) * static_cast<double>(loops);
+    const float k = static_cast<float>(std::sin(angle)) / s;
+    const Quaternion power{turn.x * k, turn.y * k, turn.z * k, static_cast<float>(std::cos(angle))};
+    const Quaternion r = Quaternion::Normalize(power * Quaternion{v[0], v[1], v[2], v[3]});
+    v[0] = r.x;
+    v[1] = r.y;
+    v[2] = r.z;
+    v[3] = r.w;
 }
 
 } // namespace
@@ -497,6 +519,7 @@ bool Tweener::ApplyAt(std::uint32_t slot, double position, bool fireCallbacks) {
     float v[4];
     if (c.kind == TweenValueKind::Rotation) {
         Slerp(c.start, c.change, e, v);
+        if (c.loopType == LoopType::Incremental && loopIndex > 0) TurnOn(c.start, c.change, loopIndex, v);
     } else {
         const float k = c.loopType == LoopType::Incremental ? static_cast<float>(loopIndex) + e : e;
         for (int i = 0; i < 4; ++i) v[i] = c.start[i] + c.change[i] * k;

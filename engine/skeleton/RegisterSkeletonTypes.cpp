@@ -1,0 +1,7 @@
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace tb {
+
+void RegisterSkeletonTypes() { TypeRegistry::Register<SkeletonAnimation>(); }
+
+} // namespace tb
