@@ -1,5 +1,6 @@
 #include "src/instancing/GPUAnimationData.h"
 
+#include "engine/bundle/AssetKinds.h"
 #include "src/instancing/HalfFloat.h"
 #include "src/instancing/VertexAnimationBaker.h"
 #include "src/io/TextCodec.h"
@@ -89,7 +90,36 @@ std::shared_ptr<Texture> TextureFrom(const json& doc) {
                                      std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
+json ParseDocument(std::span<const std::uint8_t> data) {
+    json doc = json::parse(data.begin(), data.end(), nullptr, false);
+    if (doc.is_discarded()) throw std::invalid_argument("not a JSON document");
+    return IsAnimationSource(doc) ? BakeAnimationDocument(doc) : doc;
+}
+
 }  // namespace
+
+AssetKind GPUAnimationDataKind() {
+    static const AssetKind kind = RegisterAssetKind({
+        GPUAnimationData::kKindName,
+        [](std::string name, std::span<const std::uint8_t> data, std::string& error) -> std::shared_ptr<Asset> {
+            try {
+                return GPUAnimationData::FromJson(std::move(name), ParseDocument(data), error);
+            } catch (const std::exception& e) {
+                error = e.what();
+                return nullptr;
+            }
+        },
+        // A keyframed source is stored baked; a baked document as it is, once it is sound.
+        [](std::vector<std::uint8_t> source) {
+            const json doc = ParseDocument(source);
+            std::string error;
+            if (!GPUAnimationData::FromJson("check", doc, error)) throw std::invalid_argument(error);
+            const std::string text = doc.dump();
+            return std::vector<std::uint8_t>(text.begin(), text.end());
+        },
+    });
+    return kind;
+}
 
 GPUAnimationData::GPUAnimationData(std::string name, std::vector<AnimationClipInfo> clips, std::shared_ptr<Mesh> bakedMesh,
                                    std::shared_ptr<Texture> texture)

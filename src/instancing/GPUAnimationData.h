@@ -74,6 +74,9 @@ protected:
     void ReleasePayload() noexcept override;
 };
 
+// The bundle kind "GPUAnimationData", registered on first use.
+[[nodiscard]] AssetKind GPUAnimationDataKind();
+
 // Marks a scene object that serves as an attachment point.
 class CMountScript : public Declared<CMountScript> {
 public:
