@@ -1,5 +1,7 @@
 #include "engine/bundle/Bundle.h"
 
+#include "engine/bundle/Mesh.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,6 +63,9 @@ std::string CheckMeta(const BundleEntry& e) {
         return "sprite pixelsPerUnit must be a positive number";
     if (const auto t = e.meta.find("texture"); t != e.meta.end() && (!t->is_string() || t->get_ref<const std::string&>().empty()))
         return "sprite texture must name a texture asset";
+    if (const auto b = e.meta.find("border"); b != e.meta.end() &&
+        (!IsNumberArray(*b, 4) || std::any_of(b->begin(), b->end(), [](const nlohmann::json& v) { return v.get<double>() < 0; })))
+        return "sprite border must be 4 numbers, none negative";
     return {};
 }
 
@@ -101,7 +106,14 @@ std::shared_ptr<Sprite> MakeSprite(const BundleEntry& e, std::shared_ptr<Texture
     }
     std::array<float, 2> pivot{0.5f, 0.5f};
     if (const auto p = e.meta.find("pivot"); p != e.meta.end()) pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
-    return std::make_shared<Sprite>(e.name, std::move(tex), rect, pivot, e.meta.value("pixelsPerUnit", 100.0f));
+    std::array<float, 4> border{};
+    if (const auto b = e.meta.find("border"); b != e.meta.end())
+        for (std::size_t i = 0; i < 4; ++i) border[i] = (*b)[i].get<float>();
+    if (border[0] + border[2] > rect.width || border[1] + border[3] > rect.height) {
+        error = "sprite border is wider than its rect";
+        return nullptr;
+    }
+    return std::make_shared<Sprite>(e.name, std::move(tex), rect, pivot, e.meta.value("pixelsPerUnit", 100.0f), border);
 }
 
 } // namespace
@@ -435,8 +447,22 @@ std::shared_ptr<Asset> Bundle::Decode(const BundleEntry& e, AssetKind as, std::s
         nlohmann::json doc;
         if (!parseJson(doc)) return nullptr;
         if (error = Material::Validate(doc); !error.empty()) return nullptr;
-        return std::make_shared<Material>(e.name, doc["shader"].get<std::string>(),
-                                          doc.value("properties", nlohmann::json::object()));
+        auto material = std::make_shared<Material>(e.name, doc["shader"].get<std::string>(),
+                                                   doc.value("properties", nlohmann::json::object()));
+        // Textures the material names that this bundle holds come with it; others stay names.
+        for (const auto& p : material->Properties()) {
+            if (p.type != MaterialProperty::Type::Texture) continue;
+            const BundleEntry* t = Find(p.textureName, AssetKind::Texture);
+            if (t == nullptr) continue;
+            if (auto tex = Load<Texture>(p.textureName, AssetKind::Texture)) material->SetTexture(p.name, std::move(tex));
+        }
+        m_lastError.clear();
+        return material;
+    }
+    case AssetKind::Mesh: {
+        nlohmann::json doc;
+        if (!parseJson(doc)) return nullptr;
+        return Mesh::FromJson(e.name, doc, error);
     }
     case AssetKind::TextAsset:
         return std::make_shared<TextAsset>(e.name, std::string(data.begin(), data.end()));

@@ -1,5 +1,7 @@
 #include "engine/bundle/BundlePacker.h"
 
+#include "engine/bundle/Mesh.h"
+
 #include <algorithm>
 #include <set>
 #include <system_error>
@@ -44,7 +46,7 @@ std::string RequireString(const nlohmann::json& obj, const char* key, const std:
 
 nlohmann::json SpriteMeta(const nlohmann::json& a) {
     nlohmann::json meta = nlohmann::json::object();
-    for (const char* key : {"rect", "pivot", "pixelsPerUnit"})
+    for (const char* key : {"rect", "pivot", "pixelsPerUnit", "border"})
         if (a.contains(key)) meta[key] = a[key];
     return meta;
 }
@@ -94,7 +96,7 @@ BuiltBundle BuildBundle(const std::filesystem::path& source, const nlohmann::jso
             const auto kind = ParseAssetKind(kindName);
             if (!kind || *kind == AssetKind::Any || *kind == AssetKind::Manifest)
                 throw PackError{who + ": unknown asset kind \"" + kindName + "\" (valid: \"Texture\", \"Sprite\", "
-                                "\"GameObject\", \"AudioClip\", \"Material\", \"TextAsset\", \"Bytes\")"};
+                                "\"GameObject\", \"AudioClip\", \"Material\", \"TextAsset\", \"Bytes\", \"Mesh\")"};
             std::string name;
             if (a.contains("name")) name = RequireString(a, "name", who + " asset");
             else if (a.contains("file") && a["file"].is_string())
@@ -128,6 +130,13 @@ BuiltBundle BuildBundle(const std::filesystem::path& source, const nlohmann::jso
                 nlohmann::json doc;
                 CheckJsonObject(data, awho, &doc);
                 if (std::string bad = Material::Validate(doc); !bad.empty()) throw PackError{awho + ": " + bad};
+                break;
+            }
+            case AssetKind::Mesh: {
+                nlohmann::json doc;
+                CheckJsonObject(data, awho, &doc);
+                std::string bad;
+                if (!Mesh::FromJson(name, doc, bad)) throw PackError{awho + ": " + bad};
                 break;
             }
             default: break;

@@ -30,6 +30,8 @@ public:
     void SetPixelPerfect(bool v) noexcept { pixelPerfect_ = v; }
 
     [[nodiscard]] bool isRootCanvas() const;
+    // Order in which the canvas was enabled: ties of sorting order draw in it.
+    [[nodiscard]] int registrationOrder() const noexcept { return order_; }
     [[nodiscard]] Canvas* rootCanvas();
     // Sorting order used for drawing and hits: a nested canvas shares its root's unless it overrides.
     [[nodiscard]] int effectiveSortingOrder();

@@ -3,11 +3,13 @@
 // a graphic shows marks its vertices (and, for a new size, its layout) dirty;
 // the interface rebuilds every dirty graphic once before the frame ends.
 
+#include "engine/bundle/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace tb {
@@ -97,6 +99,17 @@ public:
     virtual void SetVerticesDirty();
     virtual void SetLayoutDirty();
     virtual void SetMaterialDirty() {}
+
+    // What the renderer draws this graphic with: its material (null: the interface's
+    // default shader) and its main texture (null: white).
+    [[nodiscard]] const std::shared_ptr<Material>& material() const noexcept { return material_; }
+    void SetMaterial(std::shared_ptr<Material> material) {
+        material_ = std::move(material);
+        SetMaterialDirty();
+    }
+    [[nodiscard]] virtual std::shared_ptr<Texture> mainTexture() const {
+        return material_ ? material_->GetTexture("_MainTex") : nullptr;
+    }
     [[nodiscard]] bool verticesDirty() const noexcept { return verticesDirty_; }
 
     // Builds the geometry now (the interface calls it for dirty graphics).
@@ -137,6 +150,7 @@ protected:
     virtual void UpdateGeometry();
 
     Color color_ = Color::white();
+    std::shared_ptr<Material> material_;
     bool raycastTarget_ = true;
     Vector4 raycastPadding_{};
 

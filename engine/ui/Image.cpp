@@ -87,6 +87,12 @@ float Image::preferredHeight() {
     return s && !IsNullAsset(s.get()) ? s->Rect().height / pixelsPerUnit() : 0;
 }
 
+std::shared_ptr<Texture> Image::mainTexture() const {
+    const auto& s = overrideSprite();
+    if (s && !IsNullAsset(s.get())) return s->GetTexture();
+    return Graphic::mainTexture();
+}
+
 bool Image::IsRaycastLocationValid(Vector2 screenPoint) {
     if (alphaHitTestMinimumThreshold <= 0) return true;
     if (alphaHitTestMinimumThreshold > 1) return false;

@@ -43,6 +43,7 @@ public:
     // Sizes the rectangle to the sprite's own size.
     void SetNativeSize();
 
+    [[nodiscard]] std::shared_ptr<Texture> mainTexture() const override;
     [[nodiscard]] bool IsRaycastLocationValid(Vector2 screenPoint) override;
     [[nodiscard]] float preferredWidth() override;
     [[nodiscard]] float preferredHeight() override;

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SdfText.h"
@@ -31,6 +32,8 @@ void RegisterUiTypes() {
     TypeRegistry::Register<EventTrigger>();
     TypeRegistry::Register<SdfText>();
     TypeRegistry::Register<SdfTextUI>();
+    TypeRegistry::Register<RectMask2D>();
+    TypeRegistry::Register<Mask>();
 }
 
 } // namespace tb

@@ -110,12 +110,7 @@ void UISystem::StepFades(float scaledDt, float unscaledDt) {
         if (g->crossFading()) g->StepCrossFade(scaledDt, unscaledDt);
 }
 
-namespace {
-
-// True when the screen point lies in the rectangle drawn by `world` (cast along +z):
-// the projected rectangle is a parallelogram, so solve for its two edge coordinates.
-// Interface transforms are affine (the last row is 0 0 0 1), so products skip it.
-inline Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b) {
+Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 out;
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 3; ++r)
@@ -124,6 +119,24 @@ inline Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b) {
     return out;
 }
 
+Matrix4x4 FastLocalMatrix(const Transform& t) {
+    const Quaternion q = t.localRotation();
+    if (q.x != 0 || q.y != 0 || q.z != 0) return t.localMatrix();
+    Matrix4x4 m;
+    const Vector3 s = t.localScale(), p = t.localPosition();
+    m.m[0][0] = s.x;
+    m.m[1][1] = s.y;
+    m.m[2][2] = s.z;
+    m.m[3][0] = p.x;
+    m.m[3][1] = p.y;
+    m.m[3][2] = p.z;
+    return m;
+}
+
+namespace {
+
+// True when the screen point lies in the rectangle drawn by `world` (cast along +z):
+// the projected rectangle is a parallelogram, so solve for its two edge coordinates.
 inline bool HitsProjected(const Matrix4x4& w, const Rect& r, Vector2 p) {
     // Only x and y of the corner and the two edges matter for a cast along z.
     const float ox = w.m[0][0] * r.x + w.m[1][0] * r.y + w.m[3][0];
@@ -151,24 +164,10 @@ struct Walk {
     const ComponentType& graphicType = TypeOf<Graphic>();
     const ComponentType& rectType = TypeOf<RectTransform>();
 
-    static Matrix4x4 Local(const Transform& t) {
-        const Quaternion q = t.localRotation();
-        if (q.x != 0 || q.y != 0 || q.z != 0) return t.localMatrix();
-        Matrix4x4 m; // translation and scale only: the common case in interfaces
-        const Vector3 s = t.localScale(), p = t.localPosition();
-        m.m[0][0] = s.x;
-        m.m[1][1] = s.y;
-        m.m[2][2] = s.z;
-        m.m[3][0] = p.x;
-        m.m[3][1] = p.y;
-        m.m[3][2] = p.z;
-        return m;
-    }
-
     void Visit(Node& n, const Matrix4x4& parentWorld, const Rect& parentRect, Canvas* canvas, int sorting) {
         if (!n.activeInHierarchy()) return;
         Transform& t = n.transform();
-        const Matrix4x4 world = MulAffine(parentWorld, Local(t));
+        const Matrix4x4 world = MulAffine(parentWorld, FastLocalMatrix(t));
         RectTransform* rt = t.GetType().IsA(rectType) ? static_cast<RectTransform*>(&t) : nullptr;
         const Rect rect = rt != nullptr ? rt->RectWithin(parentRect) : Rect{};
         for (const auto& owned : n.components()) {

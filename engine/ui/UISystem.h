@@ -15,6 +15,13 @@ class ILayoutController;
 class Component;
 class Node;
 
+class Transform;
+
+// Interface transforms are affine (last row 0 0 0 1): the product skips that row.
+[[nodiscard]] Matrix4x4 MulAffine(const Matrix4x4& a, const Matrix4x4& b);
+// A node's local matrix, built directly when it has no rotation (the common case).
+[[nodiscard]] Matrix4x4 FastLocalMatrix(const Transform& t);
+
 struct GraphicHit {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
