@@ -21,6 +21,10 @@ struct TestBRGInfo {
 class BRGSystem {
 public:
     [[nodiscard]] static BRGSystem& Instance();
+    BRGSystem() = default;
+    ~BRGSystem() { OnDestroy(); }
+    BRGSystem(const BRGSystem&) = delete;
+    BRGSystem& operator=(const BRGSystem&) = delete;
 
     // Starts from no groups (shutting down any there were).
     void Init();

@@ -163,6 +163,12 @@ void BindInstancing(lua::Binder& b) {
         .ReadOnlyField<&AnimationClipInfo::frameRate>("frameRate")
         .Field<&AnimationClipInfo::mountInfo>("mountInfo");
 
+    b.Class<GPUAnimationData>("GPUAnimationData")
+        .Base<Asset>()
+        .Property<[](const GPUAnimationData& d) { return d.animationClips; }>("animationClips")
+        .Property<[](const GPUAnimationData& d) { return d.mesh; }>("mesh")
+        .Property<[](const GPUAnimationData& d) { return d.texture2D; }>("texture2D");
+
     b.Class<GPUAnimator>("GPUAnimator")
         .Factory<[](Renderer* mesh, std::vector<AnimationClipInfo> infos, int defaultAnimationIndex) {
             return std::make_shared<GPUAnimator>(Handle<Renderer>(mesh), infos, defaultAnimationIndex);
@@ -179,6 +185,7 @@ void BindInstancing(lua::Binder& b) {
 
 void RegisterInstancingTypes() {
     TypeRegistry::Register<CMountScript>();
+    (void)GPUAnimationDataKind();
     lua::AddBinding("BRGSystem", &BindInstancing);
 }
 

@@ -35,3 +35,5 @@ bool CBindUV2Data::Apply() {
     mesh->SetUV2(uv2Data->uv2);
     return true;
 }
+
+}  // namespace tb

@@ -12,7 +12,7 @@
 
 namespace tb {
 
-class CPersistentUV2 {
+class CPersistentUV2 : public std::enable_shared_from_this<CPersistentUV2> {
 public:
     std::vector<Vector2> uv2;
 };

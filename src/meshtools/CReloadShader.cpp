@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Image.h"
 
 namespace tb {
 namespace {

@@ -72,8 +72,8 @@ void BindMeshtools(lua::Binder& b) {
         .Field<&CPersistentUV2::uv2>("uv2");
     b.Class<CBindUV2Data>("CBindUV2Data")
         .Base<Component>()
-        .Property<[](const CBindUV2Data& c) { return c.uv2Data; },
-                  [](CBindUV2Data& c, std::shared_ptr<CPersistentUV2> d) { c.uv2Data = std::move(d); }>("uv2Data")
+        .Property<[](const CBindUV2Data& c) { return c.uv2Data.get(); },
+                  [](CBindUV2Data& c, CPersistentUV2* d) { c.uv2Data = d ? d->shared_from_this() : nullptr; }>("uv2Data")
         .Field<&CBindUV2Data::isShared>("isShared")
         .Method<&CBindUV2Data::Apply>("Apply");
 

@@ -4,9 +4,11 @@
 #include "src/instancing/BRGSystem.h"
 #include "src/instancing/GPUAnimator.h"
 #include "src/lua/Bind.h"
+#include "src/resources/LuaAssets.h"
 
 #include "engine/core/Node.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +34,10 @@ protected:
         render.Attach(engine);
         mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
         mesh->SetTriangles({0, 1, 2});
-        lua::PushObject<Mesh>(lua.L(), mesh.get());
-        lua_setglobal(lua.L(), "mesh");
-        lua::PushObject<Material>(lua.L(), mat.get());
-        lua_setglobal(lua.L(), "mat");
+        lua::PushObject<Mesh>(lua.Get(), mesh.get());
+        lua_setglobal(lua.Get(), "mesh");
+        lua::PushObject<Material>(lua.Get(), mat.get());
+        lua_setglobal(lua.Get(), "mat");
         lua.DoString(R"(
             brg = BRGSystem.Instance
             brg:Init()
@@ -116,8 +118,8 @@ TEST_F(CrowdLua, AnimatorWritesIntoTheRenderersOwnMaterial) {
     node->AddComponent<MeshFilter>()->sharedMesh = mesh;
     auto* renderer = node->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(mat);
-    lua::PushObject<MeshRenderer>(lua.L(), renderer);
-    lua_setglobal(lua.L(), "renderer");
+    lua::PushObject<MeshRenderer>(lua.Get(), renderer);
+    lua_setglobal(lua.Get(), "renderer");
     lua.DoString(R"(
         local clips = { AnimationClipInfo("idle", 0, 1.5, 30), AnimationClipInfo("run", 45, 1, 24) }
         assert(clips[1].frameCount == 45)
@@ -136,6 +138,61 @@ TEST_F(CrowdLua, AnimatorWritesIntoTheRenderersOwnMaterial) {
     ASSERT_NE(own, mat) << "the renderer's own copy";
     EXPECT_EQ(own->GetVector("_AnimationTime"), (std::array<float, 4>{27, 45, 1, 1}));
     EXPECT_FALSE(mat->HasProperty("_AnimationTime"));
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+TEST(CrowdDraw, OneInstancedDrawPerWindowReadsTheGroupsBuffer) {
+    Engine engine{EngineOptions{.fixedFrameTime = 1.0 / 60}};
+    RenderCaps caps;
+    caps.storageBuffers = false;
+    RenderSystem render(std::make_unique<RecordingBackend>(4, caps));
+    render.Attach(engine);
+    Node* camera = Node::Create("camera");
+    camera->AddComponent<Camera>();
+    camera->transform().SetPosition({0, 5, -20});
+    auto mesh = std::make_shared<Mesh>("tri");
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh->SetTriangles({0, 1, 2});
+    auto mat = std::make_shared<Material>("crowd", shaders::kInstancedCrowd);
+    BRGSystem crowds;
+    crowds.CreateBatchRendererGroup("g", mesh, mat, 300, false);
+    for (int i = 0; i < 300; ++i) crowds.AddAgent("g", {}, {}, {});
+    crowds.Update();
+    engine.Tick();
+
+    const BRGContainer* group = crowds.Find("g");
+    std::vector<const DrawCall*> draws;
+    for (const DrawCall& d : render.lastFrame().draws)
+        if (d.instanceCount > 1) draws.push_back(&d);
+    ASSERT_EQ(draws.size(), 3u);
+    const int expected[] = {146, 146, 8};
+    for (std::size_t w = 0; w < draws.size(); ++w) {
+        const DrawCall& d = *draws[w];
+        EXPECT_EQ(d.instanceCount, expected[w]);
+        EXPECT_EQ(d.shader->name, shaders::kInstancedCrowd);
+        ASSERT_EQ(d.buffers.size(), 1u);
+        EXPECT_EQ(d.buffers[0].buffer, group->Buffer());
+        EXPECT_EQ(d.buffers[0].offset, w * 16384);
+        EXPECT_EQ(d.buffers[0].size, 16384u);
+        ASSERT_EQ(d.metadata.size(), 3u);
+        EXPECT_EQ(d.metadata[1].name, "_WorldToObject");
+        EXPECT_EQ(d.metadata[1].value, kPerInstanceBit | 146 * 48);
+        EXPECT_EQ(d.metadata[2].value, kPerInstanceBit | 146 * 96);
+    }
+    // What was uploaded is what was packed.
+    const auto packed = group->PackedBytes();
+    const auto uploaded = group->Buffer()->bytes();
+    ASSERT_EQ(uploaded.size(), packed.size());
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), uploaded.begin()));
+
+    crowds.OnDestroy();
+    engine.Tick();
+    for (const DrawCall& d : render.lastFrame().draws) EXPECT_EQ(d.instanceCount, 1) << "a shut-down group draws nothing";
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(Lightmaps, UnknownNamesEmptyRecordsAndDestroyedRenderers) {
     part->GetComponent<MeshRenderer>()->lightmapIndex = 0;
     LightmapSettings::lightmaps = {{scene, nullptr}};
     data->SaveLightmap("gone");
-    Object::Destroy(part);
+    Node::Destroy(part);
     engine.Tick();
     LightmapSettings::lightmaps = {};
     data->LoadLightmap("gone");   // the entry is skipped, the textures still come back
