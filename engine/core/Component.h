@@ -243,6 +243,12 @@ public:
         return *this;
     }
 
+    // The field declared just before accepts nil from scripts as its empty value.
+    TypeBuilder& NilIsEmpty() {
+        if (!type_.ownFields_.empty()) type_.ownFields_.back()->nilIsEmpty = true;
+        return *this;
+    }
+
     // Methods reachable by a text message (SendMessage).
     TypeBuilder& Method(std::string name, void (T::*method)(const std::string&)) {
         type_.methods_.push_back({std::move(name), [method](Component& c, const std::string& text) {

@@ -26,6 +26,7 @@ struct FieldInfo {
     [[nodiscard]] const ComponentType* objectType() const { return resolveObjectType ? resolveObjectType() : nullptr; }
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set; // empty for read-only properties
+    bool nilIsEmpty = false;                     // scripts may write nil: the empty value (a null text)
     [[nodiscard]] bool writable() const noexcept { return static_cast<bool>(set); }
 };
 

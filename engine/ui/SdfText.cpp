@@ -4,6 +4,7 @@ namespace tb {
 
 void SdfText::Declare(TypeBuilder<SdfText>& t) {
     t.Property("text", &SdfText::text, &SdfText::SetText)
+        .NilIsEmpty() // a null text is an empty one
         .Property("color", &SdfText::color, &SdfText::SetColor)
         .Property("alpha", &SdfText::alpha, &SdfText::SetAlpha)
         .Property("fontSize", &SdfText::fontSize, &SdfText::SetFontSize)

@@ -38,6 +38,7 @@ const std::string& Text::DefaultFontPath() { return DefaultFontPathStorage(); }
 
 void Text::Declare(TypeBuilder<Text>& t) {
     t.Property("text", &Text::text, &Text::SetText)
+        .NilIsEmpty() // a null text is an empty one
         .Property("font", &Text::fontPath, &Text::SetFontPath)
         .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
         .Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle)

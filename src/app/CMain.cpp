@@ -1,11 +1,13 @@
 #include "src/app/CMain.h"
 
 #include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
 #include "src/actions/CActionMgr.h"
 #include "src/audio/CAudioMgr.h"
 #include "src/events/CEventMgr.h"
 #include "src/lua/CXLuaMgr.h"
+#include "src/lua/LuaException.h"
 #include "src/native/CAnalyticsSDK.h"
 #include "src/native/CJavaNativeAccessBridge.h"
 #include "src/resources/CResourceMgr.h"
@@ -57,7 +59,15 @@ void CMain::Init() {
         Log::Error("重复初始化");
         return;
     }
-    StartFramework();
+    try {
+        StartFramework();
+    } catch (const std::exception& e) {
+        // Nothing can run without the framework: say why once, then end the run.
+        const auto* lua = dynamic_cast<const LuaException*>(&e);
+        Log::Write(LogLevel::Error, std::string("the framework failed to start: ") + (lua ? lua->Message() : e.what()),
+                   lua ? lua->Traceback() : std::string());
+        if (Engine* engine = Engine::TryCurrent()) engine->RequestQuit(kStartFailureExitCode);
+    }
 }
 
 void CMain::StartFramework() {

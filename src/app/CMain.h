@@ -16,7 +16,12 @@ public:
     void Awake() override;
     void Update() override;
 
-    // Starts the framework once; a second call only logs "重复初始化".
+    // Exit status of a run whose framework failed to start (a Lua error loading
+    // luaMain or in its init).
+    static constexpr int kStartFailureExitCode = 3;
+
+    // Starts the framework once; a second call only logs "重复初始化". A failure is
+    // logged at error level with its traceback and ends the run (kStartFailureExitCode).
     void Init();
 
     // The width/height match for a screen: 1 (by height) for an iPad or a screen wider than

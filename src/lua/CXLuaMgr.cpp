@@ -95,8 +95,16 @@ void CXLuaMgr::Init() {
     // Scripts come from the Lua folder only: no search of the working folder
     // or of native libraries.
     m_LuaEnv->DoString("package.path = '' package.cpath = ''", "=init");
-    m_LuaEnv->AddLoader(&CustomLuaFilePath);
-    m_LuaEnv->DoString("require 'luaMain'", "chunk");
+    m_Loaded.clear();
+    m_Missing.clear();
+    m_LuaEnv->AddLoader([this](std::string& name) {
+        std::string module = name;
+        std::optional<std::string> text = CustomLuaFilePath(name);
+        std::error_code ec;
+        if (text) m_Loaded[module] = {name, std::filesystem::last_write_time(name, ec)};
+        return text;
+    });
+    m_LuaEnv->DoString("require 'luaMain'", "=start");
     lua::LuaRef main = m_LuaEnv->Global("luaMain");
     if (main.IsEmpty()) throw tb::LuaException("luaMain is nil: nothing to initialise");
     m_LuaMain = std::make_unique<ILuaMainBridge>(lua::LuaTable(std::move(main)));
@@ -122,13 +130,19 @@ bool CXLuaMgr::FrameCallsAllowed() const { return m_LuaMain && Time::frameCount(
 // One entry point: an error ends this call only (logged with its traceback);
 // the next call goes ahead.
 template <class Fn>
-void CXLuaMgr::FrameCall(Fn&& call) {
+void CXLuaMgr::FrameCall(const char* name, Fn&& call) {
     if (!m_LuaMain) return;
     ++m_CallDepth;
     try {
         call(*m_LuaMain);
     } catch (const tb::LuaException& e) {
-        Log::Exception(e.Message(), e.Traceback());
+        if (e.Message() == std::string("no such function ") + name) {
+            // An entry point the script leaves out is a choice, not an error each frame.
+            if (m_Missing[name]++ == 0)
+                Log::Warning(std::string("luaMain has no function ") + name + "; it is not called (reported once)");
+        } else {
+            Log::Exception(std::string("luaMain.") + name + ": " + e.Message(), e.Traceback());
+        }
     }
     --m_CallDepth;
     if (m_CallDepth == 0) ReleaseRetired();
@@ -137,26 +151,94 @@ void CXLuaMgr::FrameCall(Fn&& call) {
 void CXLuaMgr::Update() {
     ReleaseRetired();
     if (!FrameCallsAllowed()) return;
-    FrameCall([](ILuaMain& m) { m.onUpdate(); });
-    FrameCall([](ILuaMain& m) { m.onCoUpdate(); });
+    if (s_Watch) ReloadChanged();
+    FrameCall("onUpdate", [](ILuaMain& m) { m.onUpdate(); });
+    FrameCall("onCoUpdate", [](ILuaMain& m) { m.onCoUpdate(); });
+}
+
+int CXLuaMgr::MissingCalls(const std::string& name) const {
+    auto it = m_Missing.find(name);
+    return it == m_Missing.end() ? 0 : it->second;
+}
+
+int CXLuaMgr::ReloadChanged() {
+    if (!m_LuaEnv || !m_LuaEnv->IsOpen()) return 0;
+    int reloaded = 0;
+    for (auto& [module, loaded] : m_Loaded) {
+        std::error_code ec;
+        auto time = std::filesystem::last_write_time(loaded.path, ec);
+        if (ec || time == loaded.time) continue;
+        loaded.time = time; // a broken version is not tried again until it changes
+        if (Reload(module, loaded.path)) ++reloaded;
+    }
+    return reloaded;
+}
+
+bool CXLuaMgr::Reload(const std::string& module, const std::filesystem::path& path) {
+    std::string name = module;
+    std::optional<std::string> text = CustomLuaFilePath(name);
+    if (!text) return false;
+    lua_State* L = m_LuaEnv->Get();
+    lua::StackGuard guard(L);
+    std::string chunkName = "@" + path.string();
+    if (luaL_loadbufferx(L, text->data(), text->size(), chunkName.c_str(), "t") != LUA_OK ||
+        (lua_pushstring(L, module.c_str()), lua_pushstring(L, path.c_str()), lua::PCall(L, 2, 1) != LUA_OK)) {
+        tb::LuaException e = lua::TakeError(L);
+        Log::Write(LogLevel::Error, "reload of " + module + " failed, the old version stays: " + e.Message(), e.Traceback());
+        return false;
+    }
+    // As require does: the chunk's result, else what it stored, else true.
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    if (!lua_isnil(L, -2)) {
+        lua_pushvalue(L, -2);
+        lua_setfield(L, -2, module.c_str());
+    } else if (lua_getfield(L, -1, module.c_str()) == LUA_TNIL) {
+        lua_pop(L, 1);
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, module.c_str());
+    } else {
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    Log::Info("reloaded " + module);
+    if (module == "luaMain") {
+        lua::LuaRef main = m_LuaEnv->Global("luaMain");
+        if (main.Type() == LUA_TTABLE) {
+            if (m_LuaMain) m_RetiredMains.push_back(std::move(m_LuaMain));
+            m_LuaMain = std::make_unique<ILuaMainBridge>(lua::LuaTable(std::move(main)));
+        }
+    }
+    if (auto* bridge = dynamic_cast<ILuaMainBridge*>(m_LuaMain.get())) {
+        lua::LuaRef hook = bridge->Table().Get<lua::LuaRef>("onReload");
+        if (hook.Type() == LUA_TFUNCTION) {
+            ++m_CallDepth;
+            try {
+                bridge->Table().CallMethod("onReload", module);
+            } catch (const tb::LuaException& e) {
+                Log::Exception("luaMain.onReload: " + e.Message(), e.Traceback());
+            }
+            --m_CallDepth;
+        }
+    }
+    return true;
 }
 
 void CXLuaMgr::FixedUpdate() {
     if (!FrameCallsAllowed()) return;
-    FrameCall([](ILuaMain& m) { m.onFixedUpdate(); });
+    FrameCall("onFixedUpdate", [](ILuaMain& m) { m.onFixedUpdate(); });
 }
 
 void CXLuaMgr::LateFrame() {
     if (!FrameCallsAllowed()) return;
-    FrameCall([](ILuaMain& m) { m.onLateUpdate(); });
+    FrameCall("onLateUpdate", [](ILuaMain& m) { m.onLateUpdate(); });
 }
 
 void CXLuaMgr::OnApplicationPause(bool paused) {
-    FrameCall([paused](ILuaMain& m) { m.onApplicationPause(paused); });
+    FrameCall("onApplicationPause", [paused](ILuaMain& m) { m.onApplicationPause(paused); });
 }
 
 void CXLuaMgr::OnApplicationFocus(bool focused) {
-    FrameCall([focused](ILuaMain& m) { m.onApplicationFocus(focused); });
+    FrameCall("onApplicationFocus", [focused](ILuaMain& m) { m.onApplicationFocus(focused); });
 }
 
 void CXLuaMgr::LuaException(const std::string& message) {

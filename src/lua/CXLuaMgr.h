@@ -2,6 +2,8 @@
 // The Lua host: owns the one Lua environment, finds scripts in the Lua folder
 // of the asset root, binds the script table `luaMain` and forwards the frame
 // calls, pause and focus changes and error reports into it.
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,17 @@ public:
     // name with that path and returns the file's text, or logs and returns none.
     [[nodiscard]] static std::optional<std::string> CustomLuaFilePath(std::string& filepath);
 
+    // Development reload (`tamblern run --watch`): between frames, a loaded
+    // module whose file changed is loaded again and replaces package.loaded
+    // (a reloaded luaMain is bound again), then luaMain:onReload(name) runs
+    // when defined. A module that fails to load keeps its old version.
+    static void SetWatch(bool on) noexcept { s_Watch = on; }
+    // Reloads the changed modules now; the number reloaded.
+    int ReloadChanged();
+
+    // Frame calls luaMain does not define: reported once, then only counted.
+    [[nodiscard]] int MissingCalls(const std::string& name) const;
+
     void Update() override;
     void FixedUpdate() override;
     void OnApplicationPause(bool paused) override;
@@ -49,7 +62,8 @@ public:
 
 private:
     template <class Fn>
-    void FrameCall(Fn&& call);
+    void FrameCall(const char* name, Fn&& call);
+    bool Reload(const std::string& module, const std::filesystem::path& path);
     void LateFrame();
     void ReleaseRetired();
     [[nodiscard]] bool FrameCallsAllowed() const;
@@ -63,6 +77,14 @@ private:
     std::int64_t m_InitFrame = -1;
     int m_LateHook = 0;
     int m_CallDepth = 0;
+    std::map<std::string, int> m_Missing;
+    // Modules loaded from files: name -> file and its time when loaded.
+    struct Loaded {
+        std::filesystem::path path;
+        std::filesystem::file_time_type time;
+    };
+    std::map<std::string, Loaded> m_Loaded;
+    static inline bool s_Watch = false;
 };
 
 // The configuration table through which text components fetch localised strings.

@@ -11,12 +11,16 @@
 #include <string_view>
 #include <utility>
 
+#include "src/lua/ApiRegistry.h"
 #include "src/lua/Function.h"
 
 namespace tb::lua {
 
 template <class... A>
 struct Args {};
+
+// "id, fn, target" -> {"id", "fn", "target"}
+[[nodiscard]] std::vector<std::string> SplitNames(std::string_view list);
 
 namespace detail {
 // Per-state tables of a class, kept in its metatable under these keys.
@@ -77,6 +81,22 @@ class ClassBuilder {
 public:
     ClassBuilder(lua_State* L, std::string_view name) : m_L(L), m_Type(TypeOf<T>()) {
         detail::PrepareClass(L, m_Type, name, typeid(T));
+        if (RecordingApi()) m_Doc = &RecordClass(name);
+    }
+
+    // One line describing the member declared just before (or the class, when
+    // no member is declared yet), for the API reference and editor stubs;
+    // `params` names the parameters: "id, fn, target".
+    ClassBuilder& Doc(std::string_view text, std::string_view params = {}) {
+        if (!m_Doc) return *this;
+        if (m_Last >= m_Doc->members.size()) {
+            m_Doc->description = std::string(text);
+            return *this;
+        }
+        MemberDoc& m = m_Doc->members[m_Last];
+        m.description = std::string(text);
+        if (!params.empty()) m.paramNames = SplitNames(params);
+        return *this;
     }
 
     // Declares the parent class (bound separately); its members are inherited.
@@ -85,12 +105,14 @@ public:
         static_assert(std::is_base_of_v<P, T>);
         m_Type.parent = &TypeOf<P>();
         m_Type.toParent = [](void* p) -> void* { return static_cast<P*>(static_cast<T*>(p)); };
+        if (m_Doc) m_Doc->base = TypeOf<P>().name;
         return *this;
     }
 
     // Instances are values stored in the userdata: pushed and read as copies.
     ClassBuilder& Value() {
         m_Type.isValue = true;
+        if (m_Doc) m_Doc->isValue = true;
         return *this;
     }
 
@@ -99,10 +121,13 @@ public:
     template <class... Sigs>
     ClassBuilder& Constructor() {
         if (m_Type.isValue) {
-            if constexpr (std::is_move_constructible_v<T>)
+            if constexpr (std::is_move_constructible_v<T>) {
                 detail::SetConstructor(m_L, m_Type, &GuardedConstructor<kInvoker<void, 2, detail::ValueFactory<T>(static_cast<Sigs*>(nullptr))...>>);
+                Note(MemberKind::Constructor, "", &SignaturesOf<void, 2, detail::ValueFactory<T>(static_cast<Sigs*>(nullptr))...>);
+            }
         } else {
             detail::SetConstructor(m_L, m_Type, &GuardedConstructor<kInvoker<void, 2, detail::SharedFactory<T>(static_cast<Sigs*>(nullptr))...>>);
+            Note(MemberKind::Constructor, "", &SignaturesOf<void, 2, detail::SharedFactory<T>(static_cast<Sigs*>(nullptr))...>);
         }
         return *this;
     }
@@ -110,6 +135,7 @@ public:
     template <auto... Fs>
     ClassBuilder& Factory() {
         detail::SetConstructor(m_L, m_Type, &GuardedConstructor<kInvoker<void, 2, Fs...>>);
+        Note(MemberKind::Constructor, "", &SignaturesOf<void, 2, Fs...>);
         return *this;
     }
 
@@ -118,12 +144,14 @@ public:
     template <auto... Fs>
     ClassBuilder& Method(std::string_view name) {
         detail::SetMember(m_L, m_Type, &detail::kMethods, name, kThunk<T, 1, Fs...>);
+        Note(MemberKind::Method, name, &SignaturesOf<T, 1, Fs...>);
         return *this;
     }
     // A raw lua_CFunction method (still guarded against C++ exceptions).
     template <int (*F)(lua_State*)>
     ClassBuilder& Raw(std::string_view name) {
         detail::SetMember(m_L, m_Type, &detail::kMethods, name, &Guarded<F>);
+        Note(MemberKind::Method, name, nullptr);
         return *this;
     }
 
@@ -134,6 +162,7 @@ public:
         detail::SetMember(m_L, m_Type, &detail::kGetters, name, kThunk<T, 1, G>);
         if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>)
             detail::SetMember(m_L, m_Type, &detail::kSetters, name, &Guarded<&DropKey<kInvoker<T, 1, S>>>);
+        Note(MemberKind::Property, name, &SignaturesOf<T, 1, G>, !std::is_same_v<decltype(S), std::nullptr_t>);
         return *this;
     }
     // A public data member, read and written as a field.
@@ -154,11 +183,13 @@ public:
     template <auto... Fs>
     ClassBuilder& Static(std::string_view name) {
         detail::SetStatic(m_L, m_Type, name, kThunk<void, 1, Fs...>);
+        Note(MemberKind::Static, name, &SignaturesOf<void, 1, Fs...>);
         return *this;
     }
     template <int (*F)(lua_State*)>
     ClassBuilder& StaticRaw(std::string_view name) {
         detail::SetStatic(m_L, m_Type, name, &Guarded<F>);
+        Note(MemberKind::Static, name, nullptr);
         return *this;
     }
     // Static properties of the class table (CEventMgr.Instance).
@@ -168,6 +199,7 @@ public:
         if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>)
             detail::SetStaticMember(m_L, m_Type, &detail::kStaticSetters, name,
                                     &Guarded<&DropClassAndKey<kInvoker<void, 1, S>>>);
+        Note(MemberKind::StaticProperty, name, &SignaturesOf<void, 1, G>, !std::is_same_v<decltype(S), std::nullptr_t>);
         return *this;
     }
 
@@ -175,6 +207,7 @@ public:
     template <auto... Fs>
     ClassBuilder& Meta(std::string_view name) {
         detail::SetMeta(m_L, m_Type, name, kThunk<void, 1, Fs...>);
+        Note(MemberKind::Meta, name, &SignaturesOf<void, 1, Fs...>);
         return *this;
     }
 
@@ -186,6 +219,12 @@ public:
         record.entries.clear();
         for (auto& [n, v] : values) record.entries.push_back({n, static_cast<lua_Integer>(v)});
         detail::SetEnum(m_L, m_Type, name, record);
+        Note(MemberKind::Enum, name, nullptr);
+        if (m_Doc) {
+            auto& values = m_Doc->members[m_Last].values;
+            values.clear();
+            for (const auto& e : record.entries) values.emplace_back(e.name, e.value);
+        }
         return *this;
     }
 
@@ -199,8 +238,18 @@ public:
     [[nodiscard]] lua_State* State() const noexcept { return m_L; }
 
 private:
+    void Note(MemberKind kind, std::string_view name, std::vector<SignatureDoc> (*sigs)(), bool writable = false) {
+        if (!m_Doc) return;
+        m_Last = RecordMember(*m_Doc, kind, name);
+        MemberDoc& m = m_Doc->members[m_Last];
+        m.signatures = sigs;
+        m.writable = writable;
+    }
+
     lua_State* m_L;
     TypeInfo& m_Type;
+    ClassDoc* m_Doc = nullptr;
+    std::size_t m_Last = static_cast<std::size_t>(-1);
 };
 
 // Handed to every binding function while a state is made.
@@ -216,19 +265,26 @@ public:
     template <auto... Fs>
     Binder& Function(std::string_view path) {
         SetFunction(path, kThunk<void, 1, Fs...>);
+        NoteFunction(path, &SignaturesOf<void, 1, Fs...>);
         return *this;
     }
     template <int (*F)(lua_State*)>
     Binder& RawFunction(std::string_view path) {
         SetFunction(path, &Guarded<F>);
+        NoteFunction(path, nullptr);
         return *this;
     }
+    // Describes the function declared just before (see ClassBuilder::Doc).
+    Binder& Doc(std::string_view text, std::string_view params = {});
 
     [[nodiscard]] lua_State* State() const noexcept { return m_L; }
 
 private:
     void SetFunction(std::string_view path, lua_CFunction fn);
+    void NoteFunction(std::string_view path, std::vector<SignatureDoc> (*sigs)());
     lua_State* m_L;
+    ClassDoc* m_Doc = nullptr;
+    std::size_t m_Last = 0;
 };
 
 // Resolves inheritance and installs the lookup functions of every class

@@ -35,6 +35,26 @@ struct StateData {
 
 [[nodiscard]] StateData* Data(lua_State* L) noexcept;
 
+// Development mode (`tamblern run --strict`): reading a member a class does not
+// have is an error naming the nearest existing ones, and scripts get the full
+// debug library. Read when a state is made and on every unknown member read.
+void SetStrictMode(bool on) noexcept;
+[[nodiscard]] bool StrictMode() noexcept;
+
+// The names of `candidates` nearest to `name` (edit distance, closest first),
+// at most `max`; none when nothing is close.
+[[nodiscard]] std::vector<std::string> NearestNames(std::string_view name, const std::vector<std::string>& candidates,
+                                                    std::size_t max = 3);
+// " (did you mean 'A', 'B'?)" or "".
+[[nodiscard]] std::string DidYouMean(std::string_view name, const std::vector<std::string>& candidates);
+
+// The script-side signature of a bound function: parameter and result types
+// as scripts see them ("integer", "string?", "CBigInteger").
+struct SignatureDoc {
+    std::vector<std::string> params;
+    std::vector<std::string> results;
+};
+
 // Runtime record of one bound class: its script name and its parent chain.
 // `dynamicIndex`/`dynamicNewIndex` resolve members not declared statically
 // (component fields from the engine's type declarations); they take

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "src/lua/Stack.h"
+#include "src/lua/TypeNames.h"
 
 namespace tb::lua {
 
@@ -189,6 +190,38 @@ bool Matches(lua_State* L, int n) noexcept {
 // "no overload of 'f' matches (number, string)": the kinds of the arguments from Base on.
 [[nodiscard]] std::string DescribeArgs(lua_State* L, int base);
 
+// The script-side signature of F: parameters as scripts pass them (no object,
+// no state, no out parameters) and results (the return value, then out values).
+template <auto F, class Self, int Base>
+SignatureDoc SignatureOf() {
+    using S = Sig<decltype(F)>;
+    using P = ParamsOf<F, Self, Base>;
+    constexpr bool selfFirst = !std::is_void_v<Self> && !S::kMember;
+    SignatureDoc d;
+    AppendResultNames<typename S::Ret>(d.results);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        [[maybe_unused]] auto add = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+            using A = typename P::template At<K>;
+            if constexpr (A::kState) {
+            } else if constexpr (A::kOut) {
+                d.results.push_back(TypeNameOf<typename A::Raw>());
+            } else if constexpr (!(selfFirst && K == 0)) {
+                d.params.push_back(TypeNameOf<typename A::B>());
+            }
+        };
+        (add(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<P::kSize>{});
+    return d;
+}
+
+template <class Self, int Base, auto... Fs>
+std::vector<SignatureDoc> SignaturesOf() {
+    return {SignatureOf<Fs, Self, Base>()...};
+}
+
+// "(integer, string)"
+[[nodiscard]] std::string FormatParams(const SignatureDoc& s);
+
 class NoOverload : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -199,7 +232,11 @@ int InvokeOverloads(lua_State* L) {
     int n = lua_gettop(L);
     int result = -1;
     (void)((Matches<Fs, Self, Base>(L, n) && ((result = Invoke<Fs, Self, Base>(L)), true)) || ...);
-    if (result < 0) throw NoOverload(DescribeArgs(L, Base));
+    if (result < 0) {
+        std::string accepted;
+        for (const SignatureDoc& s : SignaturesOf<Self, Base, Fs...>()) accepted += (accepted.empty() ? "" : ", ") + FormatParams(s);
+        throw NoOverload(DescribeArgs(L, Base + (std::is_void_v<Self> ? 0 : 1)) + "; accepted: " + accepted);
+    }
     return result;
 }
 
@@ -216,11 +253,18 @@ constexpr lua_CFunction Invoker() {
 template <class Self, int Base, auto... Fs>
 constexpr lua_CFunction kInvoker = Invoker<Self, Base, Fs...>();
 
-// Setters get (object, key, value); the key goes before the call.
+// Setters get (object, key, value); the key moves after the value.
+// A bad value is reported against the property: "bad value for 'CUIText.text'".
+[[noreturn]] void ThrowPropertyError(lua_State* L, int object, int key, const char* message);
+
 template <int (*Impl)(lua_State*)>
 int DropKey(lua_State* L) {
-    lua_remove(L, 2);
-    return Impl(L);
+    lua_rotate(L, 2, -1); // object, value, key: the key stays for the message
+    try {
+        return Impl(L);
+    } catch (const ArgError& e) {
+        ThrowPropertyError(L, 1, 3, e.what());
+    }
 }
 // Static setters get (class, key, value).
 template <int (*Impl)(lua_State*)>

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -15,6 +17,7 @@ const char kTracebackKey = 0;
 const char kTypeKey = 0;
 const char kClassTable = 0;
 const char kLinked = 0;
+std::atomic<bool> g_Strict{false};
 
 std::mutex& TypesMutex() {
     static std::mutex m;
@@ -55,6 +58,39 @@ int TracebackImpl(lua_State* L) {
     luaL_traceback(L, L, nullptr, 1);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
     return 1;
+}
+
+// String keys of the tables at the given indices.
+std::vector<std::string> KeysOf(lua_State* L, std::initializer_list<int> tables) {
+    std::vector<std::string> keys;
+    for (int t : tables) {
+        if (lua_type(L, t) != LUA_TTABLE) continue;
+        lua_pushnil(L);
+        while (lua_next(L, t) != 0) {
+            lua_pop(L, 1);
+            if (lua_type(L, -1) == LUA_TSTRING) keys.emplace_back(lua_tostring(L, -1));
+        }
+    }
+    return keys;
+}
+
+// "Counter has no field 'cont' (did you mean 'count'?)" on top; key at 2.
+void PushUnknownField(lua_State* L, const std::string& owner, int setters) {
+    std::string key = lua_tostring(L, 2);
+    std::string text = owner + " has no field '" + key + "'" + DidYouMean(key, KeysOf(L, {setters}));
+    luaL_where(L, 1);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
+}
+
+// "Counter has no member 'Incremnt' (did you mean 'Increment'?)", with the
+// script position, on top; the key is at 2.
+void PushUnknownMember(lua_State* L, const std::string& owner, int a, int b) {
+    std::string key = lua_tostring(L, 2);
+    std::string text = owner + " has no member '" + key + "'" + DidYouMean(key, KeysOf(L, {a, b}));
+    luaL_where(L, 1);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
 }
 
 int GetTable(lua_State* L) {
@@ -101,6 +137,10 @@ int Index(lua_State* L) {
             lua_settop(L, 2);
         }
     }
+    if (g_Strict && lua_type(L, 2) == LUA_TSTRING) {
+        PushUnknownMember(L, type->name, lua_upvalueindex(1), lua_upvalueindex(2));
+        return lua_error(L);
+    }
     lua_pushnil(L);
     return 1;
 }
@@ -134,6 +174,11 @@ int NewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
         return luaL_error(L, "field '%s' of %s is read-only", key, type->name.c_str());
+    lua_pop(L, 1);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        PushUnknownField(L, type->name, lua_upvalueindex(1));
+        return lua_error(L);
+    }
     return luaL_error(L, "%s has no field '%s'", type->name.c_str(), key);
 }
 
@@ -145,6 +190,12 @@ int StaticIndex(lua_State* L) {
         lua_CFunction getter = lua_tocfunction(L, -1);
         lua_pop(L, 1);
         return getter(L);
+    }
+    if (g_Strict && lua_type(L, 2) == LUA_TSTRING) {
+        lua_settop(L, 2);
+        std::string_view owner = luaL_getmetafield(L, 1, "__name") == LUA_TSTRING ? lua_tostring(L, -1) : "class";
+        PushUnknownMember(L, std::string(owner), 1, lua_upvalueindex(1));
+        return lua_error(L);
     }
     lua_pushnil(L);
     return 1;
@@ -272,7 +323,8 @@ void LinkType(lua_State* L, const TypeInfo* type) {
     for (auto* t = type; t; t = t->parent) dynamic = dynamic || t->dynamicIndex || t->fieldGet;
     lua_rawgetp(L, mt, &detail::kMethods);
     lua_rawgetp(L, mt, &detail::kGetters);
-    bool plain = !dynamic && !HasEntries(L, lua_gettop(L));
+    // In strict runs every unknown read goes through Index, which reports it.
+    bool plain = !dynamic && !g_Strict && !HasEntries(L, lua_gettop(L));
     if (plain) {
         // Only methods: the methods table itself serves as __index (no C call).
         lua_pop(L, 1);
@@ -329,9 +381,184 @@ int Searcher(lua_State* L) {
     Stack<std::string>::Push(L, name);
     return 2;
 }
+// What scripts may not reach: upvalue 1 names it.
+int Removed(lua_State* L) {
+    return luaL_error(L, "'%s' is not available to scripts", lua_tostring(L, lua_upvalueindex(1)));
+}
+
+// __index of a library table whose members are gone: upvalue 1 is its name.
+int RemovedMember(lua_State* L) {
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
+    const char* lib = lua_tostring(L, lua_upvalueindex(1));
+    if (std::string_view(lib) == "io")
+        return luaL_error(L, "'io.%s' is not available to scripts (files go through CIOManager and CUtility)", key);
+    if (std::string_view(lib) == "debug")
+        return luaL_error(L, "'debug.%s' is not available to scripts (only debug.traceback, except in --strict runs)", key);
+    return luaL_error(L, "'%s.%s' is not available to scripts", lib, key);
+}
+
+void SetRemoved(lua_State* L, int table, const char* owner, const char* name) {
+    lua_pushfstring(L, "%s%s%s", owner, *owner ? "." : "", name);
+    lua_pushcclosure(L, &Removed, 1);
+    lua_setfield(L, table, name);
+}
+
+// Keeps only `keep` in the library table at the top; every other member is
+// replaced by an error naming it, and unknown members raise the same way.
+void KeepOnly(lua_State* L, const char* lib, std::initializer_list<std::string_view> keep) {
+    int t = lua_gettop(L);
+    std::vector<std::string> drop;
+    lua_pushnil(L);
+    while (lua_next(L, t) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) != LUA_TSTRING) continue;
+        std::string_view k = lua_tostring(L, -1);
+        if (std::find(keep.begin(), keep.end(), k) == keep.end()) drop.emplace_back(k);
+    }
+    for (const auto& k : drop) {
+        lua_pushnil(L);
+        lua_setfield(L, t, k.c_str());
+    }
+    lua_newtable(L);
+    lua_pushstring(L, lib);
+    lua_pushcclosure(L, &RemovedMember, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, t);
+}
+
+// load() of text chunks only: a binary chunk can corrupt the virtual machine.
+int TextOnlyLoad(lua_State* L) {
+    int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    if (n >= 2)
+        lua_pushvalue(L, 2);
+    else
+        lua_pushnil(L);
+    lua_pushliteral(L, "t");
+    int args = 3;
+    if (n >= 4) {
+        lua_pushvalue(L, 4);
+        ++args;
+    }
+    lua_call(L, args, LUA_MULTRET);
+    return lua_gettop(L) - n;
+}
+
+// The libraries a game's scripts get: base, package (for require), coroutine,
+// string, table, math, utf8; the clock and calendar of os; debug.traceback
+// (the whole debug library in strict runs). Scripts are downloaded code, so
+// nothing reaches processes, arbitrary files or native libraries.
+void OpenScriptLibraries(lua_State* L, bool strict) {
+    StackGuard guard(L);
+    const luaL_Reg libs[] = {{LUA_GNAME, luaopen_base},         {LUA_LOADLIBNAME, luaopen_package},
+                             {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+                             {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
+                             {LUA_UTF8LIBNAME, luaopen_utf8},    {LUA_OSLIBNAME, luaopen_os},
+                             {LUA_DBLIBNAME, luaopen_debug}};
+    for (const auto& lib : libs) {
+        luaL_requiref(L, lib.name, lib.func, 1);
+        lua_pop(L, 1);
+    }
+    lua_pushglobaltable(L);
+    int g = lua_gettop(L);
+    SetRemoved(L, g, "", "dofile");
+    SetRemoved(L, g, "", "loadfile");
+    lua_getfield(L, g, "load");
+    lua_pushcclosure(L, &TextOnlyLoad, 1);
+    lua_setfield(L, g, "load");
+
+    lua_getfield(L, g, "os");
+    KeepOnly(L, "os", {"time", "clock", "date", "difftime"});
+    lua_pop(L, 1);
+    if (!strict) {
+        lua_getfield(L, g, "debug");
+        KeepOnly(L, "debug", {"traceback"});
+        lua_pop(L, 1);
+    }
+    lua_newtable(L); // io: every member is an error naming it
+    KeepOnly(L, "io", {});
+    lua_pushvalue(L, -1);
+    lua_setfield(L, g, "io");
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, "io");
+    lua_pop(L, 1);
+
+    lua_getfield(L, g, "package");
+    int pkg = lua_gettop(L);
+    SetRemoved(L, pkg, "package", "loadlib");
+    lua_pushliteral(L, "");
+    lua_setfield(L, pkg, "path");
+    lua_pushliteral(L, "");
+    lua_setfield(L, pkg, "cpath");
+    // Modules come from package.preload and the loaders the host adds.
+    lua_getfield(L, pkg, "searchers");
+    for (auto i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i >= 2; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 3);
+}
+
+// A bound function with its script name as upvalue 1 (for its error messages).
+void PushNamed(lua_State* L, const std::string& name, lua_CFunction fn) {
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcclosure(L, fn, 1);
+}
+
+// A method: "Class:Method" and the class record as upvalues 1 and 2.
+void PushNamedMethod(lua_State* L, const TypeInfo& type, std::string_view name, lua_CFunction fn) {
+    std::string full = type.name + ":" + std::string(name);
+    lua_pushlstring(L, full.data(), full.size());
+    lua_pushlightuserdata(L, const_cast<TypeInfo*>(&type));
+    lua_pushcclosure(L, fn, 2);
+}
 } // namespace
 
 // ---- core -----------------------------------------------------------------
+
+void SetStrictMode(bool on) noexcept { g_Strict = on; }
+bool StrictMode() noexcept { return g_Strict; }
+
+std::vector<std::string> NearestNames(std::string_view name, const std::vector<std::string>& candidates, std::size_t max) {
+    auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    auto distance = [&](std::string_view a, std::string_view b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diag = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                std::size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+                diag = up;
+            }
+        }
+        return row[b.size()];
+    };
+    const std::size_t limit = std::max<std::size_t>(2, name.size() / 3);
+    std::vector<std::pair<std::size_t, std::string>> near;
+    for (const auto& c : candidates) {
+        if (c == name || c.starts_with("__")) continue;
+        std::size_t d = distance(name, c);
+        if (d <= limit) near.emplace_back(d, c);
+    }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    std::vector<std::string> out;
+    for (auto& [d, c] : near)
+        if (out.size() < max) out.push_back(std::move(c));
+    return out;
+}
+
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& candidates) {
+    std::vector<std::string> near = NearestNames(name, candidates);
+    if (near.empty()) return {};
+    std::string out = " (did you mean ";
+    for (std::size_t i = 0; i < near.size(); ++i) out += (i ? ", '" : "'") + near[i] + "'";
+    return out + "?)";
+}
 
 StateData* Data(lua_State* L) noexcept { return *static_cast<StateData**>(lua_getextraspace(L)); }
 
@@ -614,10 +841,17 @@ void StoreCached(lua_State* L, void* key) noexcept {
 
 // ---- calls ----------------------------------------------------------------
 
-std::string DescribeArgs(lua_State* L, int base) {
+// The name of the running bound function as scripts write it: its
+// "Class:Method" / "Class.Static" upvalue, else what the call site used.
+std::string RunningName(lua_State* L) {
+    if (lua_type(L, lua_upvalueindex(1)) == LUA_TSTRING) return lua_tostring(L, lua_upvalueindex(1));
     lua_Debug ar;
-    std::string name = "?";
-    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) name = ar.name;
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) return ar.name;
+    return "?";
+}
+
+std::string DescribeArgs(lua_State* L, int base) {
+    std::string name = RunningName(L);
     std::string out = "no overload of '" + name + "' matches (";
     for (int i = base; i <= lua_gettop(L); ++i) {
         if (i > base) out += ", ";
@@ -649,7 +883,86 @@ ErrorKind PushException(lua_State* L, std::exception_ptr e, int& arg) noexcept {
     }
 }
 
-int RaiseArgError(lua_State* L, int arg) { return luaL_argerror(L, arg, lua_tostring(L, -1)); }
+std::string FormatParams(const SignatureDoc& sig) {
+    std::string out = "(";
+    for (std::size_t i = 0; i < sig.params.size(); ++i) out += (i ? ", " : "") + sig.params[i];
+    return out + ")";
+}
+
+namespace {
+// Is the value at idx the class table of `type`?
+bool IsClassTableOf(lua_State* L, int idx, const TypeInfo* type) {
+    if (lua_type(L, idx) != LUA_TTABLE || !PushMetatable(L, type)) return false;
+    lua_rawgetp(L, -1, &kClassTable);
+    bool same = lua_rawequal(L, -1, idx) != 0;
+    lua_pop(L, 2);
+    return same;
+}
+
+// Does the class table of `type` offer a static "Instance"?
+bool HasInstance(lua_State* L, const TypeInfo* type) {
+    if (!PushMetatable(L, type)) return false;
+    lua_rawgetp(L, -1, &kClassTable);
+    bool has = false;
+    if (lua_getmetatable(L, -1)) {
+        lua_rawgetp(L, -1, &detail::kStaticGetters);
+        has = lua_getfield(L, -1, "Instance") != LUA_TNIL;
+        lua_pop(L, 3);
+    }
+    lua_pop(L, 2);
+    return has;
+}
+
+std::string MethodName(std::string_view qualified) {
+    std::size_t colon = qualified.rfind(':');
+    return std::string(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
+}
+} // namespace
+
+// Message on top. Methods carry their "Class:Method" name and type record as
+// upvalues, so a wrong first argument can say what went wrong: the class table
+// instead of an object, or a dot where a colon belongs.
+namespace {
+// Pushes the full text (position first); C++ strings end before the raise.
+void PushArgErrorText(lua_State* L, int arg) {
+    std::string message = lua_tostring(L, -1);
+    std::string name = lua_tostring(L, lua_upvalueindex(1));
+    auto* self = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+    lua_Debug ar;
+    bool colon = lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.namewhat && std::string_view(ar.namewhat) == "method";
+    std::string text;
+    if (self && arg == 1) {
+        std::string method = MethodName(name);
+        if (IsClassTableOf(L, 1, self)) {
+            text = "'" + name + "' called on the class table " + self->name + ", not on an object; ";
+            text += HasInstance(L, self) ? "use " + self->name + ".Instance:" + method + "(...)"
+                                         : "call it on a " + self->name + " object (obj:" + method + "(...))";
+        } else if (!colon) {
+            text = "calling '" + name + "' without its object (" + message + "): use ':' as in obj:" + method + "(...)";
+        } else {
+            text = "calling '" + name + "' on bad self (" + message + ")";
+        }
+    } else {
+        int pos = self && colon ? arg - 1 : arg;
+        text = "bad argument #" + std::to_string(pos) + " to '" + name + "' (" + message + ")";
+    }
+    luaL_where(L, 1);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
+}
+} // namespace
+
+void ThrowPropertyError(lua_State* L, int object, int key, const char* message) {
+    std::string owner = TypeNameAt(L, object);
+    std::string name = lua_type(L, key) == LUA_TSTRING ? lua_tostring(L, key) : "?";
+    throw std::runtime_error("bad value for '" + owner + "." + name + "' (" + message + ")");
+}
+
+int RaiseArgError(lua_State* L, int arg) {
+    if (lua_type(L, lua_upvalueindex(1)) != LUA_TSTRING) return luaL_argerror(L, arg, lua_tostring(L, -1));
+    PushArgErrorText(L, arg);
+    return lua_error(L);
+}
 
 int RaiseConstructorArgError(lua_State* L, int arg) {
     const char* message = lua_tostring(L, -1);
@@ -755,7 +1068,10 @@ void SetMember(lua_State* L, const TypeInfo& type, const void* which, std::strin
     MarkUnlinked(L, lua_gettop(L));
     lua_rawgetp(L, -1, which);
     lua_pushlstring(L, name.data(), name.size());
-    lua_pushcfunction(L, fn);
+    if (which == &detail::kMethods)
+        PushNamedMethod(L, type, name, fn);
+    else
+        lua_pushcfunction(L, fn); // getters and setters run inside __index/__newindex
     lua_rawset(L, -3);
     lua_pop(L, 1);
     // Methods are also reachable through the class table: Class.Method(obj, ...).
@@ -765,7 +1081,7 @@ void SetMember(lua_State* L, const TypeInfo& type, const void* which, std::strin
         if (lua_rawget(L, -2) == LUA_TNIL) {
             lua_pop(L, 1);
             lua_pushlstring(L, name.data(), name.size());
-            lua_pushcfunction(L, fn);
+            PushNamedMethod(L, type, name, fn);
             lua_rawset(L, -3);
         } else {
             lua_pop(L, 1);
@@ -779,7 +1095,7 @@ void SetMeta(lua_State* L, const TypeInfo& type, std::string_view name, lua_CFun
     StackGuard guard(L);
     if (!PushMetatable(L, &type)) throw std::logic_error("class not prepared: " + type.name);
     lua_pushlstring(L, name.data(), name.size());
-    lua_pushcfunction(L, fn);
+    PushNamed(L, type.name + "." + std::string(name), fn);
     lua_rawset(L, -3);
     lua_pop(L, 1);
 }
@@ -788,7 +1104,7 @@ void SetStatic(lua_State* L, const TypeInfo& type, std::string_view name, lua_CF
     StackGuard guard(L);
     PushClassTable(L, type);
     lua_pushlstring(L, name.data(), name.size());
-    lua_pushcfunction(L, fn);
+    PushNamed(L, type.name + "." + std::string(name), fn);
     lua_rawset(L, -3);
     lua_pop(L, 1);
 }
@@ -858,7 +1174,7 @@ void Binder::SetFunction(std::string_view path, lua_CFunction fn) {
     std::string_view name = dot == std::string_view::npos ? path : path.substr(dot + 1);
     detail::PushPath(m_L, owner);
     lua_pushlstring(m_L, name.data(), name.size());
-    lua_pushcfunction(m_L, fn);
+    PushNamed(m_L, std::string(path), fn);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);
 }
@@ -889,7 +1205,7 @@ State::State(bool bindRegistered) {
         m_Data->life = std::make_shared<StateLife>();
         m_Data->life->L = m_L;
         *static_cast<StateData**>(lua_getextraspace(m_L)) = m_Data.get();
-        luaL_openlibs(m_L);
+        OpenScriptLibraries(m_L, StrictMode());
         lua_newtable(m_L);
         lua_newtable(m_L);
         lua_pushliteral(m_L, "v");

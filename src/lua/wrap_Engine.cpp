@@ -137,7 +137,7 @@ int ComponentNewIndex(lua_State* L) {
         throw std::runtime_error("field '" + field->name + "' of " + c->GetType().name() + " is read-only");
     Value v;
     try {
-        v = ValueAt(L, 3, field->kind, field->elementKind);
+        v = field->nilIsEmpty && lua_isnil(L, 3) ? Value(std::string()) : ValueAt(L, 3, field->kind, field->elementKind);
     } catch (const ArgError& e) {
         throw std::runtime_error("bad value for field '" + field->name + "' (" + e.what() + ")");
     }
@@ -170,7 +170,7 @@ int FieldSetImpl(lua_State* L, const FieldInfo& field) {
     Component* c = ComponentAt(L);
     Value v;
     try {
-        v = ValueAt(L, 3, field.kind, field.elementKind);
+        v = field.nilIsEmpty && lua_isnil(L, 3) ? Value(std::string()) : ValueAt(L, 3, field.kind, field.elementKind);
     } catch (const ArgError& e) {
         throw std::runtime_error("bad value for field '" + field.name + "' (" + e.what() + ")");
     }

@@ -161,7 +161,7 @@ function luaMain:onLateUpdate() end
     Result r = Run(Base() + " --dt 0.02 --frames 40");
     EXPECT_EQ(r.status, 0) << r.log;
     EXPECT_THAT(r.log, HasSubstr("update fault"));
-    EXPECT_THAT(r.log, HasSubstr("no such function onFixedUpdate"));
+    EXPECT_THAT(r.log, HasSubstr("[warning] luaMain has no function onFixedUpdate"));
 }
 
 TEST_F(Runtime, SdkAnswersReachTheScriptThroughTheReceiverNode) {
@@ -189,4 +189,36 @@ function luaMain:onFixedUpdate() end
     EXPECT_THAT(r.log, HasSubstr("answer for login: {\"uid\":42}"));
     EXPECT_THAT(tb::ReadFile(dir / "native.jsonl"),
                 HasSubstr(R"({"class":"com.sdk.login.LoginBridge","method":"Login","arg":"guest"})"));
+}
+
+TEST_F(Runtime, AFrameworkThatFailsToStartEndsTheRunWithStatusThree) {
+    struct Case {
+        const char* name;
+        const char* luaMain; // null: no luaMain file at all
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, "module 'luaMain' not found"},
+        {"syntax error", "luaMain = {", "error loading module 'luaMain'"},
+        {"error while loading", "error('at load')", "luaMain.lua:1: at load"},
+        {"failing require", "require 'helpers'", "module 'helpers' not found"},
+        {"nil luaMain", "x = 1", "luaMain is nil"},
+        {"error in init", "luaMain = {} function luaMain:init() local t = nil; t.x = 1 end",
+         "luaMain.lua:1: attempt to index a nil value (local 't')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        fs::remove(package / "lua" / "luaMain.lua", ec);
+        if (c.luaMain) Game(c.luaMain);
+        Result r = Run(Base() + " --dt 0.02 --frames 200");
+        EXPECT_EQ(r.status, 3) << r.log;
+        EXPECT_THAT(r.log, HasSubstr(std::string("[error] the framework failed to start: ")));
+        EXPECT_THAT(r.log, HasSubstr(c.error));
+        EXPECT_THAT(r.log, HasSubstr("with status 3"));
+        if (std::string(c.name) != "syntax error" && std::string(c.name) != "nil luaMain") {
+            EXPECT_THAT(r.log, HasSubstr("stack traceback:"));
+        }
+    }
 }

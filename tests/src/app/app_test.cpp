@@ -72,7 +72,11 @@ function luaMain:onUpdate() end
     Ticks(2);
     EXPECT_FALSE(CMain::Instance()->m_IsInitFramework);
     EXPECT_THAT(Milestones(), ElementsAre("19", "20", "22", "18"));
-    EXPECT_TRUE(Logged("broken init", LogLevel::Exception));
+    EXPECT_TRUE(Logged("the framework failed to start: " + CAppConst::LuaFilePath() + "luaMain.lua:3: broken init",
+                       LogLevel::Error));
+    EXPECT_FALSE(Logged("broken init", LogLevel::Exception)) << "logged once, as the start-up failure";
+    EXPECT_TRUE(engine().quitRequested());
+    EXPECT_EQ(engine().exitCode(), CMain::kStartFailureExitCode);
 }
 
 TEST_F(Startup, MissingMainScriptIsLoggedWithItsPath) {

@@ -92,7 +92,7 @@ TEST_F(CBigIntegerLua, ComparesAsOperatorsAndMethods) {
         assert(a < "1.51" and "1.49" < a and a <= "1.509" and "1.5" <= a)
         assert(a == B("1.5") and a == B("1.509") and a ~= b)
         assert(a ~= 1.5, "Lua compares a number and a userdata without __eq")
-        assert(a ~= io.stdout and a ~= {}, "another kind of object is unequal")
+        assert(a ~= coroutine.create(print) and a ~= {}, "another kind of object is unequal")
 
         local big = B("16777217")  -- 2^24 + 1: an integer compares as its float, 2^24
         for _, c in ipairs({

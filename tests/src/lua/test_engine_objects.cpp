@@ -34,6 +34,13 @@ public:
     int turns = 0;
 };
 
+// A value scripts cannot make in a sandboxed state.
+int PushLightUserdata(lua_State* L) {
+    static int anchor = 0;
+    lua_pushlightuserdata(L, &anchor);
+    return 1;
+}
+
 class LuaEngineObjects : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,12 +142,13 @@ TEST_F(LuaEngineObjects, ComponentFieldsThroughTheirDeclarations) {
         const char* code;
         const char* expected;
     };
+    lua.BindWith([](lua::Binder& b) { b.RawFunction<&PushLightUserdata>("LightUserdata"); });
     const Case errors[] = {
         {"s.turns = 3", "field 'turns' of LuaTestSpinner is read-only"},
         {"s.speed = 'fast'", "bad value for field 'speed'"},
         {"s.steps = 5", "bad value for field 'steps'"},
         {"s.nothing = 1", "LuaTestSpinner has no field 'nothing'"},
-        {"local x = 1 getmetatable(s).__index(debug.upvalueid(function() return x end, 1), 'speed')",
+        {"getmetatable(s).__index(LightUserdata(), 'speed')",
          "Component expected, got light userdata"},
     };
     for (const auto& c : errors) {

@@ -52,7 +52,7 @@ TEST_F(LuaHost, InitRunsBeforeTheFrameCallsOfLaterFrames) {
     EXPECT_EQ(events.front(), "init;{\"init_id\":\"18\",\"init_desc\":\"开始初始化Lua\"}");
 }
 
-TEST_F(LuaHost, MissingEntryPointFailsEachTimeAndTheOthersGoOn) {
+TEST_F(LuaHost, MissingEntryPointIsReportedOnceThenCountedAndTheOthersGoOn) {
     WriteScript("luaMain", R"(
         updates = 0
         luaMain = {}
@@ -65,7 +65,10 @@ TEST_F(LuaHost, MissingEntryPointFailsEachTimeAndTheOthersGoOn) {
     EXPECT_EQ(CountLog(LogLevel::Exception, "no such function"), 0);
     Frames(3);
     EXPECT_EQ(Global<int>("updates"), 3);
-    EXPECT_EQ(CountLog(LogLevel::Exception, "no such function onFixedUpdate"), 3);
+    EXPECT_EQ(CountLog(LogLevel::Warning, "luaMain has no function onFixedUpdate; it is not called (reported once)"), 1);
+    EXPECT_EQ(CountLog(LogLevel::Exception, "no such function"), 0);
+    EXPECT_EQ(CXLuaMgr::Instance()->MissingCalls("onFixedUpdate"), 3);
+    EXPECT_EQ(CXLuaMgr::Instance()->MissingCalls("onUpdate"), 0);
 }
 
 TEST_F(LuaHost, ErrorInOneFrameCallDoesNotStopTheNext) {
@@ -125,7 +128,7 @@ TEST_F(LuaHost, StartUpFailures) {
         // frame calls are made only while luaMain is bound
         Frames(2);
         EXPECT_EQ(CXLuaMgr::Instance()->GetLuaMain() != nullptr, c.bound);
-        EXPECT_EQ(CountLog(LogLevel::Exception, "no such function onUpdate"), c.bound ? 2 : 0);
+        EXPECT_EQ(CountLog(LogLevel::Warning, "luaMain has no function onUpdate"), c.bound ? 1 : 0);
     }
     TearDown();
     SetUp();

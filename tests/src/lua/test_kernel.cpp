@@ -88,6 +88,22 @@ int ThrowNative(int code) {
     return 0;
 }
 
+// Values scripts cannot make in a sandboxed state: a light userdata and a
+// userdata of another library.
+int PushLightUserdata(lua_State* L) {
+    static int anchor = 0;
+    lua_pushlightuserdata(L, &anchor);
+    return 1;
+}
+int PushForeignUserdata(lua_State* L) {
+    lua_newuserdatauv(L, 8, 0);
+    lua_newtable(L);
+    lua_pushliteral(L, "FILE*");
+    lua_setfield(L, -2, "__name");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
 // Holds callbacks the way native subsystems do.
 struct Callbacks {
     std::vector<LuaFunction> fns;
@@ -133,6 +149,8 @@ void BindFixtures(tb::lua::Binder& b) {
     b.Class<Dog>("Dog").Base<Animal>().Method<&Dog::Legs>("Legs");
     b.Function<&TheDog>("TheDog");
     b.Function<&ThrowNative>("ThrowNative");
+    b.RawFunction<&PushLightUserdata>("LightUserdata");
+    b.RawFunction<&PushForeignUserdata>("ForeignUserdata");
     b.Class<Callbacks>("Callbacks")
         .Method<&Callbacks::Add>("Add")
         .Method<&Callbacks::Clear>("Clear")
@@ -248,21 +266,23 @@ TEST_F(LuaKernel, ErrorsNameTheExpectedType) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Counter():Set('x')", "bad argument #1 to 'Set' (number expected, got string)"},
-        {"Counter.Add(1)", "bad argument #2 to 'Add' (number expected, got no value)"},
+        {"Counter():Set('x')", "chunk\"]:1: bad argument #1 to 'Counter:Set' (number expected, got string)"},
+        {"Counter.Add(1)", "bad argument #2 to 'Counter.Add' (number expected, got no value)"},
         {"Counter():Set(1.5)", "number has no integer representation"},
-        {"local c = Counter(); c.Get(5)", "Counter expected, got number"},
+        {"local c = Counter(); c.Get(5)", "calling 'Counter:Get' without its object (Counter expected, got number): use ':' as in obj:Get(...)"},
+        {"Counter:Get()", "'Counter:Get' called on the class table Counter, not on an object; call it on a Counter object"},
+        {"local c = Counter(); c:Get(); c:Set()", "bad argument #1 to 'Counter:Set' (number expected, got no value)"},
         {"Counter():SetDir(7)",
          "Counter.EDirection expected, got 7 (valid values: Horizontal=0, Vertical=1)"},
         {"Counter('a')", "no overload of 'Counter' matches (string)"},
-        {"Point('a', 1)", "no overload of 'Point' matches (string, number)"},
-        {"Describe(true)", "no overload of 'Describe' matches (boolean)"},
+        {"Point('a', 1)", "no overload of 'Point' matches (string, number); accepted: (), (number, number)"},
+        {"Describe(true)", "no overload of 'Describe' matches (boolean); accepted: (integer), (number), (string), (number, number), (Counter)"},
         {"Counter().twice = 3", "field 'twice' of Counter is read-only"},
         {"Counter().nope = 3", "Counter has no field 'nope'"},
-        {"Describe(io.stdout)", "(FILE*)"},
-        {"Counter.Get(io.stdout)", "Counter expected, got FILE*"},
+        {"Describe(ForeignUserdata())", "(FILE*)"},
+        {"Counter.Get(ForeignUserdata())", "Counter expected, got FILE*"},
         {"TheDog():Legs(); Animal.Sound(Counter())", "Animal expected, got Counter"},
-        {"local x = 1 Counter.Get(debug.upvalueid(function() return x end, 1))", "Counter expected, got light userdata"},
+        {"Counter.Get(LightUserdata())", "Counter expected, got light userdata"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -446,7 +466,7 @@ TEST(LuaKernelState, LoaderReplacesTheModuleName) {
     lua.AddLoader([&](std::string& name) -> std::optional<std::string> {
         asked.push_back(name);
         name = "/scripts/" + name + ".lua";
-        if (asked.back() == "a.b") return std::string("return { where = debug.getinfo(1, 'S').source }");
+        if (asked.back() == "a.b") return std::string("local _, e = pcall(error, 'here', 1) return { where = debug.traceback('t', 1) }");
         if (asked.back() == "broken") return std::string("return (");
         return std::nullopt;
     });
@@ -454,7 +474,8 @@ TEST(LuaKernelState, LoaderReplacesTheModuleName) {
     lua_State* L = lua.Get();
     lua_getglobal(L, "m");
     lua_getfield(L, -1, "where");
-    EXPECT_STREQ(lua_tostring(L, -1), "@/scripts/a.b.lua");
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("/scripts/a.b.lua:1: in main chunk"), std::string::npos)
+        << lua_tostring(L, -1);
     lua_pop(L, 2);
     try {
         lua.DoString("require 'missing'");

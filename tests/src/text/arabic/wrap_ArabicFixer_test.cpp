@@ -40,9 +40,9 @@ TEST_F(ArabicFixerLua, BadArgumentsAreLuaErrors) {
     lua.DoString(R"lua(
         local F = ArabicFixer.Fix
         local ok, err = pcall(function() return ArabicFixer.Fix("\u{628}\xD8") end)
-        assert(not ok and err:find("bad argument #1 to 'Fix'", 1, true) and err:find("invalid UTF-8 at byte 3", 1, true), err)
+        assert(not ok and err:find("bad argument #1 to 'ArabicFixer.Fix'", 1, true) and err:find("invalid UTF-8 at byte 3", 1, true), err)
         ok, err = pcall(function() return ArabicFixer.Fix(nil) end)
-        assert(not ok and err:find("no overload of 'Fix' matches (nil)", 1, true), err)
+        assert(not ok and err:find("no overload of 'ArabicFixer.Fix' matches (nil); accepted: (string)", 1, true), err)
         ok, err = pcall(F, "x", "yes")
         assert(not ok and err:find("matches (string, string)", 1, true), err)
         ok, err = pcall(F, "x", true, true, true, true)

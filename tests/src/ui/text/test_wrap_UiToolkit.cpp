@@ -52,6 +52,34 @@ protected:
     std::unique_ptr<lua::State> lua;
 };
 
+// Where a text may be null, nil carries it; elsewhere nil is a type error.
+TEST_F(UiLua, NilEmptiesTextsAndIsRefusedElsewhere) {
+    Node* canvas = Node::FindByName("txt")->parent();
+    MakeRect("tmp", canvas, {100, 20})->AddComponent<UITextTMP>();
+    Node::Create("scene")->AddComponent<SceneTextMeshPro>();
+    Step();
+    struct Case {
+        const char* node;
+        const char* type;
+    };
+    for (const Case& c : {Case{"txt", "CUIText"}, Case{"tmp", "UITextTMP"}, Case{"scene", "SceneTextMeshPro"}}) {
+        SCOPED_TRACE(c.type);
+        lua->DoString(std::string("t = Node.FindByName('") + c.node + "'):GetComponent('" + c.type + "')", "test");
+        Run(R"lua(
+            t.text = "hello"
+            t.text = nil
+            assert(t.text == "", "nil empties the text")
+            t.text = nil
+            assert(t.text == "", "twice does nothing more")
+        )lua");
+    }
+    Run(R"lua(
+        local t = Node.FindByName("txt"):GetComponent("CUIText")
+        local ok, err = pcall(function() t.fontSize = nil end)
+        assert(not ok and err:find("bad value for field 'fontSize'", 1, true), err)
+    )lua");
+}
+
 TEST_F(UiLua, ScriptsWireButtonsAndReadWidgets) {
     Run(R"lua(
         clicks = 0
