@@ -2,6 +2,7 @@
 #include "src/lua/Bind.h"
 
 #include "engine/core/Node.h"
+#include "engine/physics/Physics.h"
 #include "src/io/CDownloadManager.h"
 #include "src/io/CIOManager.h"
 #include "src/io/CUtility.h"
@@ -54,6 +55,9 @@ void BindIo(lua::Binder& b) {
         b.Function<&SetObjectLayer>(p + "SetObjectLayer");
     }
     b.Function<&GetASCII>("CUtility.GetASCII");
+    b.Function<&CUtility::Raycast>("CUtility.Raycast");
+    b.Function<&CUtility::IsTouchOnUI>("CUtility.IsTouchOnUI");
+    b.Function<&CEngineUtility::IsTouchOnUI>("CEngineUtility.IsTouchOnUI");
     b.Function<&GetServerTime>("CUtility.GetServerTime");
 
     b.Class<CIOManager>("CIOManager")
