@@ -10,6 +10,8 @@
 #include "src/app/StartScene.h"
 #include "src/core/AppConfig.h"
 #include "src/core/CAppConst.h"
+#include "src/lua/Core.h"
+#include "src/lua/CXLuaMgr.h"
 
 #include <charconv>
 #include <cstdio>
@@ -25,7 +27,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
-    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n";
+    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n"
+    "                    [--watch] [--strict]\n"
+    "Exit status: what Application.Quit was given, 0 at the end of --frames, 2 for bad arguments,\n"
+    "3 when the framework fails to start (a Lua error loading luaMain or in its init).\n"
+    "--watch reloads changed Lua modules between frames; --strict makes a read of an unknown\n"
+    "member an error naming the nearest ones.\n";
 
 struct RunOptions {
     std::filesystem::path package;
@@ -37,6 +44,8 @@ struct RunOptions {
     std::filesystem::path input;
     std::filesystem::path nativeLog;
     std::filesystem::path sdkAnswers;
+    bool watch = false;
+    bool strict = false;
 };
 
 struct UsageError {
@@ -78,6 +87,8 @@ RunOptions Parse(int argc, char** argv) {
         else if (arg == "--input") o.input = value();
         else if (arg == "--native-log") o.nativeLog = value();
         else if (arg == "--sdk-answers") o.sdkAnswers = value();
+        else if (arg == "--watch") o.watch = true;
+        else if (arg == "--strict") o.strict = true;
         else throw UsageError{"unknown option '" + arg + "'"};
     }
     if (o.package.empty()) throw UsageError{"--package DIR is required"};
@@ -155,6 +166,8 @@ int RunRunCommand(int argc, char** argv) {
     CAppConst::LoadFromConfig();
     WebRequest::SetDefaultCaFile(config.GetString("caBundle"));
     RegisterAllTypes();
+    lua::SetStrictMode(o.strict);
+    CXLuaMgr::SetWatch(o.watch);
 
     EngineOptions eo;
     eo.fixedFrameTime = o.dt;

@@ -332,7 +332,7 @@ void CResourceMgr::CompleteTask(const std::shared_ptr<CAsyncLoadTask>& task) {
         try {
             info->loadCompleted(info->resName, bundle, info->otherInfo);
         } catch (const std::exception& e) {
-            Log::Exception(std::string("CResourceMgr: load callback of ") + name + " failed: " + e.what());
+            Log::Failure("CResourceMgr: load callback of " + name, e);
         }
     }
     task->RemoveAllParentTask();
