@@ -27,3 +27,10 @@ target_link_libraries(tamblern_httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Thr
 
 # The font the tests and the demo use for text measuring (Latin and Arabic).
 set(TAMBLERN_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Default font")
+
+# Physics: Box2D for 2D contacts, Bullet's collision world for 3D triggers and rays.
+find_package(box2d REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# The immediate-mode interface for the debug console (Debian ships it as a static library).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -32,7 +32,7 @@ int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook, int order
     auto& list = hooks_[int(phase)];
     int id = nextHookId_++;
     auto at = std::ranges::upper_bound(list, order, {}, &Hook::order);
-    list.insert(at, Hook{id, order, std::move(hook)});
+    list.insert(at, Hook{id, order, std::make_shared<const std::function<void()>>(std::move(hook))});
     return id;
 }
 
@@ -47,9 +47,9 @@ void Engine::RunHooks(FramePhase phase) {
     auto& list = hooks_[int(phase)];
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].fn) continue;
-        auto fn = list[i].fn; // the hook may add hooks and move the list
+        const auto fn = list[i].fn; // the hook may add hooks and move the list
         try {
-            fn();
+            (*fn)();
         } catch (const std::exception& e) {
             Log::Failure("frame hook", e);
         }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -83,7 +84,8 @@ private:
     struct Hook {
         int id;
         int order;
-        std::function<void()> fn;
+        // Shared, so a frame holds a hook while it runs without copying it.
+        std::shared_ptr<const std::function<void()>> fn;
     };
 
     EngineOptions options_;

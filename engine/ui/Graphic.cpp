@@ -60,8 +60,9 @@ void Graphic::SetVerticesDirty() {
 
 void Graphic::SetLayoutDirty() {
     if (node() == nullptr || !isActiveAndEnabled()) return;
-    for (Component* c : node()->GetComponents<Component>())
-        if (dynamic_cast<ILayoutController*>(c) != nullptr && c->isActiveAndEnabled())
+    // The node's own list, walked in place: enabling a graphic allocates nothing.
+    for (const auto& c : node()->components())
+        if (dynamic_cast<ILayoutController*>(c.get()) != nullptr && c->isActiveAndEnabled())
             UISystem::Instance().QueueLayout(*c);
 }
 
@@ -72,7 +73,9 @@ void Graphic::Rebuild() {
 }
 
 void Graphic::UpdateGeometry() {
-    VertexHelper vh;
+    // One helper for every rebuild (they run one at a time): its storage is kept.
+    static VertexHelper vh;
+    vh.Clear();
     if (rectTransform() != nullptr) OnPopulateMesh(vh);
     vh.FillMesh(mesh_);
 }

@@ -32,11 +32,11 @@ public:
 
     int AddListener(Listener fn) {
         const int id = ++nextId_;
-        runtime_->push_back({id, std::move(fn)});
+        Writable().push_back({id, std::move(fn)});
         return id;
     }
     void RemoveListener(int id) {
-        auto& list = *runtime_;
+        auto& list = Writable();
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->id == id) {
                 list.erase(it);
@@ -44,7 +44,7 @@ public:
             }
     }
     // Removes the run-time listeners only; the template's stay.
-    void RemoveAllListeners() { runtime_->clear(); }
+    void RemoveAllListeners() { Writable().clear(); }
 
     [[nodiscard]] int GetPersistentEventCount() const noexcept { return static_cast<int>(persistent.size()); }
     [[nodiscard]] int GetRuntimeEventCount() const noexcept { return static_cast<int>(runtime_->size()); }
@@ -52,11 +52,14 @@ public:
     // Persistent listeners first, then run-time ones in the order they were
     // added. Listeners added or removed while it runs take effect next time.
     void Invoke(Args... args) {
-        // Copies first: a listener may change the lists or even destroy this event's owner.
-        const std::vector<PersistentCall> calls = persistent;
-        const std::vector<Entry> copy = *runtime_;
-        for (const PersistentCall& call : calls) detail::InvokePersistent(call);
-        for (const Entry& e : copy)
+        // A listener may change the lists or even destroy this event's owner: the walk holds
+        // the run-time list it started with (a change while it is held writes a new one).
+        const std::shared_ptr<std::vector<Entry>> list = runtime_;
+        if (!persistent.empty()) {
+            const std::vector<PersistentCall> calls = persistent;
+            for (const PersistentCall& call : calls) detail::InvokePersistent(call);
+        }
+        for (const Entry& e : *list)
             if (e.fn) e.fn(args...);
     }
 
@@ -67,6 +70,11 @@ private:
         int id;
         Listener fn;
     };
+    // The run-time list to change: a copy while an Invoke walks the current one.
+    std::vector<Entry>& Writable() {
+        if (runtime_.use_count() > 1) runtime_ = std::make_shared<std::vector<Entry>>(*runtime_);
+        return *runtime_;
+    }
     std::shared_ptr<std::vector<Entry>> runtime_ = std::make_shared<std::vector<Entry>>();
     int nextId_ = 0;
 };

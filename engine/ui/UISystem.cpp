@@ -63,11 +63,13 @@ void UISystem::RemoveLayout(Component& controller) { std::erase(layoutQueue_, &c
 void UISystem::Rebuild() {
     if (rebuilding_) return; // a rebuild step that asks for another waits for the next frame
     rebuilding_ = true;
-    for (Canvas* c : std::vector<Canvas*>(canvases_)) c->FitToScreen();
+    for (std::size_t i = 0; i < canvases_.size(); ++i) canvases_[i]->FitToScreen();
 
     // Layout first (sizes), parents before children, then geometry for the new sizes.
     for (int pass = 0; pass < 4 && !layoutQueue_.empty(); ++pass) {
-        std::vector<Component*> layout;
+        // The queues trade storage with scratch lists: a steady frame allocates nothing.
+        std::vector<Component*>& layout = layoutScratch_;
+        layout.clear();
         layout.swap(layoutQueue_);
         const auto depthOf = [](Component* c) {
             int d = 0;
@@ -88,7 +90,8 @@ void UISystem::Rebuild() {
         }
     }
     for (int pass = 0; pass < 4 && !graphicQueue_.empty(); ++pass) {
-        std::vector<Graphic*> queue;
+        std::vector<Graphic*>& queue = graphicScratch_;
+        queue.clear();
         queue.swap(graphicQueue_);
         for (Graphic* g : queue) g->queued_ = false;
         for (Graphic* g : queue) {

@@ -59,6 +59,8 @@ private:
     std::vector<Graphic*> graphics_; // enabled graphics, for fades
     std::vector<Graphic*> graphicQueue_;
     std::vector<Component*> layoutQueue_;
+    std::vector<Graphic*> graphicScratch_;
+    std::vector<Component*> layoutScratch_;
     int canvasCounter_ = 0;
     bool rebuilding_ = false;
 };

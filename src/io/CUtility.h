@@ -13,6 +13,8 @@
 namespace tb {
 
 class Node;
+struct Ray;
+struct RaycastHit;
 
 class CUtility {
 public:
@@ -44,9 +46,22 @@ public:
     [[nodiscard]] static int MergeLayer(std::span<const int> a);
     static void SetObjectLayer(Node& go, int layer, bool recursive);
     [[nodiscard]] static int GetASCII(std::string_view str);
+    // The nearest hit within `distance` on the layers of the mask; all zero when none.
+    [[nodiscard]] static RaycastHit Raycast(const Ray& ray, float distance, int layerNum);
+    // Whether a finger on the screen is over an interface element and, when `go` is
+    // given, `go` is the selected object. Without touches (the desktop), the held
+    // primary mouse button is the finger.
+    [[nodiscard]] static bool IsTouchOnUI(const Node* go);
 
     // The platform and native calls (GetPlatform, CallNativeFunc, ...) are bound
     // to scripts as CUtility functions from src/native.
+};
+
+class CEngineUtility {
+public:
+    // The first finger only: over an interface element, and `go` null or selected.
+    // Throws std::out_of_range when no finger is on the screen.
+    [[nodiscard]] static bool IsTouchOnUI(const Node* go);
 };
 
 // The subset the hot-update tools share, with the same behaviour.

@@ -3,6 +3,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "src/core/CAppConst.h"
 #include "src/io/CDownloadManager.h"
@@ -107,6 +108,9 @@ void BindIo(lua::Binder& b) {
         b.Function<&SetObjectLayer>(p + "SetObjectLayer");
     }
     b.Function<&GetASCII>("CUtility.GetASCII");
+    b.Function<&CUtility::Raycast>("CUtility.Raycast");
+    b.Function<&CUtility::IsTouchOnUI>("CUtility.IsTouchOnUI");
+    b.Function<&CEngineUtility::IsTouchOnUI>("CEngineUtility.IsTouchOnUI");
     b.Function<&GetServerTime>("CUtility.GetServerTime");
 
     b.Class<CIOManager>("CIOManager")

@@ -1,0 +1,16 @@
+#pragma once
+// A designer's note on a node; no behaviour.
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace tb {
+
+class CPlanInfo : public Declared<CPlanInfo> {
+public:
+    static constexpr const char* TypeName = "CPlanInfo";
+    static void Declare(TypeBuilder<CPlanInfo>& t) { t.Field("Description", &CPlanInfo::Description); }
+    std::string Description;
+};
+
+} // namespace tb
