@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tb {
 
@@ -42,6 +43,10 @@ void ClearBootEnv();
 // environment, capped at `maxBytes` (no overall time-out: big files take their time).
 [[nodiscard]] WebRequestOptions FileDownloadOptions(const BootEnv& env, std::int64_t maxBytes,
                                                     std::filesystem::path saveTo);
+
+// Says once per run, at info level, that the start-up flow runs offline because
+// `setting` (dynamicParamHost, updateUrl) is not configured: no request is made.
+void NoteOffline(std::string_view setting);
 
 // Sends one analytics event text through the environment's sink.
 void SendAnalytics(const std::string& text);

@@ -57,6 +57,12 @@ void CResourceMgr::Init() {
     m_ManifestBundle.reset();
     m_ABManifest.reset();
     const std::string path = CAppConst::AssetBundleRootPath() + std::string(kManifestBundleName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // A game without bundles: nothing is wrong.
+        Log::Info("CResourceMgr: no bundle manifest at " + path + ", the game has no bundles");
+        return;
+    }
     auto opened = Bundle::OpenFile(path);
     if (!opened.bundle) {
         Log::Error(opened.error);
