@@ -3,7 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/physics/EngineWorld.h"
+#include "engine/loop/EngineService.h"
 #include "engine/physics/PhysicsWorld3D.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -114,8 +114,8 @@ public:
 // ---- world --------------------------------------------------------------------------------
 
 std::shared_ptr<PhysicsWorld3D> PhysicsWorld3D::Current(bool create) {
-    static detail::EngineWorld<PhysicsWorld3D> current;
-    return current.Get(create, -50, [](PhysicsWorld3D& w) { w.Step(); });
+    static detail::EngineService<PhysicsWorld3D> current;
+    return current.Get(create, FramePhase::FixedUpdate, -50, [](PhysicsWorld3D& w) { w.Step(); });
 }
 
 PhysicsWorld3D::PhysicsWorld3D() : filter_(std::make_unique<TriggerPairFilter>()) {

@@ -3,7 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/physics/EngineWorld.h"
+#include "engine/loop/EngineService.h"
 
 #include <box2d/box2d.h>
 
@@ -96,8 +96,8 @@ private:
 };
 
 std::shared_ptr<PhysicsWorld2D> PhysicsWorld2D::Current(bool create) {
-    static detail::EngineWorld<PhysicsWorld2D> current;
-    return current.Get(create, -60, [](PhysicsWorld2D& w) { w.Step(Time::fixedDeltaTime()); });
+    static detail::EngineService<PhysicsWorld2D> current;
+    return current.Get(create, FramePhase::FixedUpdate, -60, [](PhysicsWorld2D& w) { w.Step(Time::fixedDeltaTime()); });
 }
 
 void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {

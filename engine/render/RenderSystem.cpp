@@ -19,6 +19,15 @@ namespace {
 
 RenderSystem* g_current = nullptr;
 
+struct Overlay {
+    int id;
+    std::function<void(RenderFrame&)> append;
+};
+std::vector<Overlay>& Overlays() {
+    static std::vector<Overlay> overlays;
+    return overlays;
+}
+
 // One warning per unknown shader name, then its draws use the error shader.
 const ShaderInfo& ResolveShader(const std::string& name) {
     auto& registry = ShaderRegistry::Instance();
@@ -70,6 +79,16 @@ void RenderSystem::Detach() {
     if (Engine::TryCurrent() == engine_) engine_->RemoveFrameHook(hook_);
     engine_ = nullptr;
     if (g_current == this) g_current = previous_;
+}
+
+int RenderSystem::AddOverlay(std::function<void(RenderFrame&)> append) {
+    static int next = 1;
+    Overlays().push_back({next, std::move(append)});
+    return next++;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(Overlays(), [id](const Overlay& o) { return o.id == id; });
 }
 
 void RenderSystem::SetGlobalBuffer(std::string name, std::shared_ptr<GraphicsBuffer> buffer) {
@@ -197,6 +216,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     }
 
     AppendInterfaceDraws(frame, *ShaderRegistry::Instance().Find(shaders::kUIDefault));
+    for (const Overlay& o : Overlays()) o.append(frame);
     if (!globals_.empty())
         for (DrawCall& d : frame.draws) d.buffers.insert(d.buffers.end(), globals_.begin(), globals_.end());
 }

@@ -42,6 +42,11 @@ public:
     // Called after every rendered frame (screenshots, window presentation).
     void SetAfterFrame(std::function<void(RenderSystem&)> callback) { afterFrame_ = std::move(callback); }
 
+    // Draws appended after the interface's on every built frame (the immediate-mode
+    // interface); returns an id for RemoveOverlay.
+    static int AddOverlay(std::function<void(RenderFrame&)> append);
+    static void RemoveOverlay(int id);
+
     // Buffers every draw binds by name (in addition to its own).
     void SetGlobalBuffer(std::string name, std::shared_ptr<GraphicsBuffer> buffer);
 

@@ -35,9 +35,10 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Canvas* Graphic::canvas() const {
+    // Walks the components in place: graphics ask for their canvas on every rebuild.
     for (Node* n = node(); n != nullptr; n = n->parent())
-        for (Canvas* c : n->GetComponents<Canvas>())
-            if (c->isActiveAndEnabled()) return c;
+        for (const auto& component : n->components())
+            if (auto* c = dynamic_cast<Canvas*>(component.get()); c && c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 

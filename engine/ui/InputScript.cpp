@@ -126,6 +126,15 @@ Vector2 ScreenCenterOf(const Node& node) {
     return WorldToScreenPoint(node.transform().position());
 }
 
+namespace {
+InputScript::ClickResolver& Resolver() {
+    static InputScript::ClickResolver resolver;
+    return resolver;
+}
+} // namespace
+
+void InputScript::SetClickResolver(ClickResolver resolver) { Resolver() = std::move(resolver); }
+
 void InputScript::Step(long long frame) {
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const InputScriptEvent& e = events_[next_++];
@@ -133,8 +142,11 @@ void InputScript::Step(long long frame) {
         case InputScriptEvent::Kind::Click: {
             Scene* scene = Scene::TryCurrent();
             Node* target = scene != nullptr ? scene->FindActive(e.path) : nullptr;
-            if (target == nullptr) break; // no active node by that path: nothing happens
-            const Vector2 p = ScreenCenterOf(*target);
+            std::optional<Vector2> at;
+            if (target != nullptr) at = ScreenCenterOf(*target);
+            else if (Resolver()) at = Resolver()(e.path);
+            if (!at) break; // nothing by that path: nothing happens
+            const Vector2 p = *at;
             Input::InjectMove(p);
             Input::InjectDown(p);
             Input::InjectUp(p);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,11 @@ public:
 
     // Injects every not yet injected event whose frame is at most `frame`.
     void Step(long long frame);
+    // Where a click on a path that names no active node lands instead (the immediate-mode
+    // interface's buttons); null: nowhere. Returns screen pixels.
+    using ClickResolver = std::function<std::optional<Vector2>(std::string_view path)>;
+    static void SetClickResolver(ClickResolver resolver);
+
     // Adds an input hook to the engine that steps this script every frame
     // (before the event system reads the input). The script must outlive the engine's frames.
     void Attach(Engine& engine);

@@ -11,6 +11,8 @@
 #include "src/scenehelpers/CGameObjectCommonUtility.h"
 #include "src/scenehelpers/CPlanInfo.h"
 #include "src/scenehelpers/CTimeLineTool.h"
+#include "src/scenehelpers/CVandrelDebugConsole.h"
+#include "engine/gui/Clipboard.h"
 #include "src/scenehelpers/ColliderTrriger.h"
 
 namespace tb {
@@ -83,6 +85,11 @@ void BindHelpers(lua::Binder& b) {
         .Static<&AddDelayCallBack>("AddDelayCallBack");
     b.Class<CTimeLineTool>("CTimeLineTool").Static<&GetPlayableAssets>("GetPlayableAssetsByPlayableDirector");
     b.Class<CPlanInfo>("CPlanInfo").Base<Component>();
+    b.Class<CVandrelDebugConsole>("CVandrelDebugConsole").Base<Component>();
+    b.Class<CVandrelPerformancePanel>("CVandrelPerformancePanel").Base<Component>();
+    struct GUIUtility {};
+    b.Class<GUIUtility>("GUIUtility")
+        .StaticProperty<&Clipboard::GetText, [](std::string text) { Clipboard::SetText(text); }>("systemCopyBuffer");
 
     using U = CGameObjectCommonUtility;
     b.Class<U>("CGameObjectCommonUtility")
@@ -122,6 +129,8 @@ void RegisterSceneHelperTypes() {
     TypeRegistry::Register<CDelayCallBack>();
     TypeRegistry::Register<CPlanInfo>();
     TypeRegistry::Register<CGameObjectCommonUtility>();
+    TypeRegistry::Register<CVandrelDebugConsole>();
+    TypeRegistry::Register<CVandrelPerformancePanel>();
     RegisterPhysicsBindings();
     lua::AddBinding("ColliderTrriger", &BindTrigger);
     lua::AddBinding("SceneHelpers", &BindHelpers);

@@ -234,3 +234,32 @@ TEST_F(Runtime, WithoutServiceAddressesTheBootIsQuietAndOffline) {
         EXPECT_THAT(r.log, ::testing::Not(HasSubstr(std::string("[error] ") + absent))) << absent;
     EXPECT_THAT(r.log, ::testing::Not(HasSubstr("Could not resolve host")));
 }
+
+// A game that shows the debug console, driven headless: the input script presses the
+// immediate-mode buttons by their labels.
+TEST_F(Runtime, InputScriptsOpenTheConsoleAndPressItsButtons) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  self.console = Node("Debug"):AddComponent("CVandrelDebugConsole")
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 2 then -- the console listens from its start on
+    Debug.LogError("boom")
+    Debug.LogWarning("not collected")
+  end
+  if self.n == 30 then
+    Debug.Log("open " .. tostring(self.console.m_IsOpenConsole) .. " clip [" .. GUIUtility.systemCopyBuffer .. "]")
+    Application.Quit(5)
+  end
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    tb::WriteFileAtomic(dir / "input.txt", "15 click 打开控制台\n20 click Console/复制\n");
+    Result r = Run(Base() + " --dt 0.02 --frames 100 --input " + (dir / "input.txt").string());
+    EXPECT_EQ(r.status, 5) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("open true clip [boom\n\n]"));
+}

@@ -6,10 +6,14 @@
 #include "src/lua/Bind.h"
 #include "src/ui/effects/CFrameAnimations.h"
 #include "src/ui/effects/CTweenAnimations.h"
+#include "src/ui/effects/CUIParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/bundle/Asset.h"
 
 namespace tb {
 
 void RegisterSkeletonTypes();
+void RegisterParticleTypes();
 void RegisterTweenTypes();
 
 namespace {
@@ -21,6 +25,87 @@ lua::LuaRef GetCache(const ReferGameObjects& self, const std::string& key) {
     if (v == nullptr) return {};
     const auto* ref = std::any_cast<lua::LuaRef>(v);
     return ref ? *ref : lua::LuaRef();
+}
+
+// The interface vertices the graphic built last, as {position, color, uv0} records.
+int GetVertices(lua_State* L) {
+    const auto& self = *lua::Check<CUIParticleSystem*>(L, 1);
+    const auto& vertices = self.mesh().vertices;
+    lua_createtable(L, static_cast<int>(vertices.size()), 0);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        lua_createtable(L, 0, 3);
+        lua::Push(L, vertices[i].position);
+        lua_setfield(L, -2, "position");
+        lua::Push(L, vertices[i].color);
+        lua_setfield(L, -2, "color");
+        lua::Push(L, vertices[i].uv0);
+        lua_setfield(L, -2, "uv0");
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+}
+
+// Assets come from scripts as the userdata of a shared asset.
+template <class T>
+std::shared_ptr<T> Shared(T* asset) {
+    if (asset == nullptr || asset->IsDestroyed()) return nullptr;
+    return std::shared_ptr<T>(asset->shared_from_this(), asset);
+}
+
+std::vector<Particle> Particles(const ParticleSystem& ps) {
+    return {ps.particles().begin(), ps.particles().end()};
+}
+
+void BindParticles(lua::Binder& b) {
+    b.Class<Particle>("Particle")
+        .Value()
+        .Constructor<lua::Args<>>()
+        .Field<&Particle::position>("position")
+        .Field<&Particle::velocity>("velocity")
+        .Field<&Particle::remainingLifetime>("remainingLifetime")
+        .Field<&Particle::startLifetime>("startLifetime")
+        .Field<&Particle::startSize>("startSize")
+        .Field<&Particle::rotation>("rotation")
+        .Field<&Particle::startColor>("startColor")
+        .Field<&Particle::color>("color")
+        .Field<&Particle::size>("size")
+        .Method<&Particle::GetCurrentColor>("GetCurrentColor")
+        .Method<&Particle::GetCurrentSize>("GetCurrentSize");
+    b.Class<ParticleSystem>("ParticleSystem")
+        .Base<Component>()
+        .Method<&ParticleSystem::Play>("Play")
+        .Method<[](ParticleSystem& p, std::optional<bool> clear) { p.Stop(clear.value_or(false)); }>("Stop")
+        .Method<&ParticleSystem::Clear>("Clear")
+        .Method<[](ParticleSystem& p, float t, std::optional<bool> withChildren, std::optional<bool> restart) {
+            p.Simulate(t, withChildren.value_or(false), restart.value_or(false));
+        }>("Simulate")
+        .Method<&ParticleSystem::Emit>("Emit")
+        .Method<&Particles>("GetParticles")
+        .Method<[](ParticleSystem& p, const std::vector<Particle>& in) { p.SetParticles(in); }>("SetParticles")
+        .Method<&ParticleSystem::IsAlive>("IsAlive")
+        .Property<&ParticleSystem::isPlaying>("isPlaying")
+        .Property<&ParticleSystem::isPaused>("isPaused")
+        .Property<&ParticleSystem::particleCount>("particleCount")
+        .Property<&ParticleSystem::time>("time");
+    b.Class<ParticleSystemRenderer>("ParticleSystemRenderer")
+        .Base<Component>()
+        .Property<[](const ParticleSystemRenderer& r) { return r.sharedMaterial; },
+                  [](ParticleSystemRenderer& r, Material* m) { r.sharedMaterial = Shared(m); }>(
+            "sharedMaterial");
+    b.Class<CUIParticleSystem>("CUIParticleSystem")
+        .Base<Graphic>()
+        .Property<[](const CUIParticleSystem& c) { return c.particleTexture; },
+                  [](CUIParticleSystem& c, Texture* t) { c.particleTexture = Shared(t); }>(
+            "particleTexture")
+        .Property<[](const CUIParticleSystem& c) { return c.particleSprite; },
+                  [](CUIParticleSystem& c, Sprite* s) { c.particleSprite = Shared(s); }>(
+            "particleSprite")
+        .Property<&CUIParticleSystem::mainTexture>("mainTexture")
+        .Property<&CUIParticleSystem::uvRect>("uvRect")
+        .Property<&CUIParticleSystem::renderer>("particleRenderer")
+        .Method<&CUIParticleSystem::Initialize>("Initialize")
+        .Method<[](CUIParticleSystem& c) { c.Rebuild(); }>("Rebuild")
+        .Raw<&GetVertices>("GetVertices");
 }
 
 void BindEffects(lua::Binder& b) {
@@ -103,6 +188,8 @@ void BindEffects(lua::Binder& b) {
 void RegisterEffectsTypes() {
     RegisterSkeletonTypes();
     RegisterTweenTypes();
+    RegisterParticleTypes();
+    TypeRegistry::Register<CUIParticleSystem>();
     TypeRegistry::Register<CBuildBubbleShakeAnimation>();
     TypeRegistry::Register<CFBLoopRotateTween>();
     TypeRegistry::Register<CFBLoopScaleTween>();
@@ -119,6 +206,7 @@ void RegisterEffectsTypes() {
     TypeRegistry::Register<CUIVisibilityController>();
     TypeRegistry::Register<ReferGameObjects>();
     lua::AddBinding("CBubbleAnim", &BindEffects);
+    lua::AddBinding("CUIParticleSystem", &BindParticles);
 }
 
 } // namespace tb

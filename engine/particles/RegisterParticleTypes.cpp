@@ -1,0 +1,10 @@
+#include "engine/particles/ParticleSystem.h"
+
+namespace tb {
+
+void RegisterParticleTypes() {
+    TypeRegistry::Register<ParticleSystem>();
+    TypeRegistry::Register<ParticleSystemRenderer>();
+}
+
+} // namespace tb
