@@ -1,6 +1,8 @@
 // tamblern run: boots a game package headless and runs its frame loop.
 #include "apps/tamblern/Commands.h"
 
+#include "apps/tamblern/RunDrawing.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/java/DesktopJavaBridge.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -25,7 +27,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
-    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n";
+    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n"
+    "                    [--screen WxH] [--screenshot FILE.png [--screenshot-frame N ...]] [--window]\n"
+    "                    [--audio null|device] [--audio-out FILE.wav]\n";
 
 struct RunOptions {
     std::filesystem::path package;
@@ -37,6 +41,9 @@ struct RunOptions {
     std::filesystem::path input;
     std::filesystem::path nativeLog;
     std::filesystem::path sdkAnswers;
+    std::string audio = "null";
+    std::filesystem::path audioOut;
+    DrawingOptions drawing;
 };
 
 struct UsageError {
@@ -78,15 +85,51 @@ RunOptions Parse(int argc, char** argv) {
         else if (arg == "--input") o.input = value();
         else if (arg == "--native-log") o.nativeLog = value();
         else if (arg == "--sdk-answers") o.sdkAnswers = value();
+        else if (arg == "--screen") {
+            std::string v = value();
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+                throw UsageError{"--screen needs WIDTHxHEIGHT in pixels (each 1 to 8192), got '" + v + "'"};
+            o.drawing.width = w;
+            o.drawing.height = h;
+        } else if (arg == "--screenshot") o.drawing.screenshot = value();
+        else if (arg == "--screenshot-frame") {
+            std::string v = value();
+            long n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc{} || end != v.data() + v.size() || n <= 0)
+                throw UsageError{"--screenshot-frame needs a positive whole number, got '" + v + "'"};
+            o.drawing.screenshotFrames.insert(n);
+        } else if (arg == "--window") o.drawing.window = true;
+        else if (arg == "--audio") {
+            o.audio = value();
+            if (o.audio != "null" && o.audio != "device")
+                throw UsageError{"--audio takes null or device, got '" + o.audio + "'"};
+        } else if (arg == "--audio-out") o.audioOut = value();
         else throw UsageError{"unknown option '" + arg + "'"};
     }
     if (o.package.empty()) throw UsageError{"--package DIR is required"};
+    if (!o.drawing.screenshotFrames.empty() && o.drawing.screenshot.empty())
+        throw UsageError{"--screenshot-frame needs --screenshot FILE.png"};
+    if (!o.audioOut.empty() && o.audio == "device") throw UsageError{"--audio-out and --audio device exclude each other"};
     return o;
 }
 
 bool IsReadableFile(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), R_OK) == 0;
+}
+
+// The mix's output: the WAV file asked for (null when it cannot be made), the machine's
+// device (the null device, with one warning, when there is none) or the null device.
+std::unique_ptr<AudioDevice> OpenAudio(const RunOptions& o, std::string& error) {
+    if (!o.audioOut.empty()) return MakeWavFileDevice(o.audioOut, error);
+    if (o.audio == "device") {
+        if (auto device = MakeSystemDevice(error)) return device;
+        Log::Warning("audio: no audio device (" + error + "); mixing to the null device");
+    }
+    return MakeNullDevice();
 }
 
 } // namespace
@@ -121,6 +164,8 @@ int RunRunCommand(int argc, char** argv) {
     PlatformConfig pc;
     pc.persistentDataPath = o.data.empty() ? DefaultPersistentDataPath() : o.data;
     pc.dataPath = std::filesystem::absolute(o.package, ec);
+    pc.screenWidth = o.drawing.width;
+    pc.screenHeight = o.drawing.height;
     std::string lang = !o.lang.empty() ? o.lang : config.GetString("language");
     if (!lang.empty()) {
         auto parsed = ParseSystemLanguage(lang);
@@ -156,25 +201,56 @@ int RunRunCommand(int argc, char** argv) {
     WebRequest::SetDefaultCaFile(config.GetString("caBundle"));
     RegisterAllTypes();
 
+    RunDrawing drawing;
+    if (std::string error; !drawing.Open(o.drawing, error)) {
+        JavaBridge::Install(nullptr);
+        return Refuse(error);
+    }
+    std::string audioError;
+    std::unique_ptr<AudioDevice> audio = OpenAudio(o, audioError);
+    if (!audio) {
+        JavaBridge::Install(nullptr);
+        return Refuse(audioError);
+    }
+
     EngineOptions eo;
     eo.fixedFrameTime = o.dt;
     int exitCode = 0;
     {
         Engine engine(eo);
+        drawing.Attach(engine);
         engine.AddFrameHook(FramePhase::Input, [&bridge] { bridge.Step(); }, -100);
         if (input) input->Attach(engine);
+        AudioSystem& mix = AudioSystem::Open(engine, std::move(audio));
         Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
                   platform->persistentDataPath().string());
         BuildStartScene();
         long frame = 0;
+        bool windowClosed = false;
+        std::string drawError;
         while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
+            if (!drawing.PollWindow()) {
+                windowClosed = true;
+                break;
+            }
             engine.Tick();
             ++frame;
+            if (!drawing.AfterFrame(frame, drawError)) break;
             if (!engine.deterministic()) engine.WaitForNextFrame();
         }
-        exitCode = engine.quitRequested() ? engine.exitCode() : 0;
+        if (drawError.empty()) drawing.Finish(frame, drawError);
+        exitCode = engine.quitRequested() && !windowClosed ? engine.exitCode() : 0;
+        if (windowClosed) Log::Info("tamblern: the window was closed");
+        if (!drawError.empty()) {
+            std::fprintf(stderr, "tamblern run: error: %s\n", drawError.c_str());
+            exitCode = 2;
+        }
         Log::Info("tamblern: stopped after " + std::to_string(frame) + " frames with status " + std::to_string(exitCode));
         engine.Shutdown();
+        if (std::string error = mix.Finish(); !error.empty()) {
+            Log::Error("audio: " + error);
+            if (exitCode == 0) exitCode = 2;
+        }
     }
     JavaBridge::Install(nullptr);
     return exitCode;
