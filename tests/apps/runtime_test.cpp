@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -491,4 +493,49 @@ function luaMain:onFixedUpdate() end
     EXPECT_LT(at("show item5:5"), at("hide item0:0"));
     EXPECT_LT(at("hide item0:0"), at("show item6:6"));
     EXPECT_THAT(r.log, HasSubstr("window 1 7"));
+}
+
+// Background searches started in a frame arrive at the next frame's poll in --dt
+// runs: two runs of one package log the same frames.
+TEST_F(Runtime, DeterministicRunsDeliverBackgroundSearchesOnTheSameFrames) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  self.paths = CPathManager()
+  self.paths:Init()
+  local cells = {}
+  for z = 0, 29 do
+    for x = 0, 29 do
+      cells[#cells + 1] = { pointX = x, pointY = 0, pointZ = z, pointType = (x % 7 == 3 and z < 27) and 1 or 0,
+                            key = x .. "_0_" .. z }
+    end
+  end
+  self.paths:AddMapData(1, cells, { 0 })
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n <= 24 then
+    local asked = self.n
+    self.paths:FindPath(1, "0_0_0", (asked % 30) .. "_0_29", function(path)
+      Debug.Log("search " .. asked .. " arrived in frame " .. Time.frameCount .. " with " .. #path .. " steps")
+    end)
+  end
+  self.paths:Update()
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    auto arrivals = [&] {
+        Result r = Run(Base() + " --dt 0.02 --frames 60");
+        EXPECT_EQ(r.status, 0) << r.log;
+        std::string lines;
+        std::istringstream in(r.log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("search ") != std::string::npos) lines += line + "\n";
+        return lines;
+    };
+    const std::string first = arrivals();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24) << first;
+    EXPECT_EQ(arrivals(), first);
 }
