@@ -12,9 +12,10 @@
 ---@overload fun(p1?: string): Node?
 Node = {}
 
----@param p1 string
+--- Adds a component by type name; an unknown name is an error line naming the nearest types, and nil
+---@param typeName string
 ---@return Component?
-function Node:AddComponent(p1) end
+function Node:AddComponent(typeName) end
 
 function Node:Destroy() end
 

@@ -539,3 +539,16 @@ function luaMain:onFixedUpdate() end
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24) << first;
     EXPECT_EQ(arrivals(), first);
 }
+
+TEST_F(Runtime, PackWarnsAboutComponentTypesTheRuntimeDoesNotKnow) {
+    const fs::path src = dir / "assets";
+    fs::create_directories(src / "templates");
+    tb::WriteFileAtomic(src / "pack.json", R"({ "bundles": [ { "name": "ui", "assets": [
+        { "name": "panel", "kind": "GameObject", "file": "templates/panel.json" } ] } ] })");
+    tb::WriteFileAtomic(src / "templates" / "panel.json", R"({ "name": "Panel", "components": [ { "type": "RectTransform" } ],
+        "children": [ { "name": "Label", "components": [ { "type": "CUITxt" } ] } ] })");
+    Result r = Run("pack " + src.string() + " " + (dir / "out").string());
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("warning: templates/panel.json: component type 'CUITxt' is unknown to the runtime"));
+    EXPECT_THAT(r.log, ::testing::Not(HasSubstr("'RectTransform' is unknown")));
+}
