@@ -516,8 +516,10 @@ function luaMain:onUpdate()
   self.n = self.n + 1
   if self.n <= 24 then
     local asked = self.n
+    local at = Time.frameCount
     self.paths:FindPath(1, "0_0_0", (asked % 30) .. "_0_29", function(path)
-      Debug.Log("search " .. asked .. " arrived in frame " .. Time.frameCount .. " with " .. #path .. " steps")
+      Debug.Log("search " .. asked .. " asked in frame " .. at .. " arrived in frame " .. Time.frameCount ..
+                " with " .. #path .. " steps")
     end)
   end
   self.paths:Update()
@@ -526,8 +528,9 @@ function luaMain:onCoUpdate() end
 function luaMain:onLateUpdate() end
 function luaMain:onFixedUpdate() end
 )");
+    // Offline (no service addresses): the start itself waits on no server.
     auto arrivals = [&] {
-        Result r = Run(Base() + " --dt 0.02 --frames 60");
+        Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 60");
         EXPECT_EQ(r.status, 0) << r.log;
         std::string lines;
         std::istringstream in(r.log);
@@ -537,6 +540,8 @@ function luaMain:onFixedUpdate() end
     };
     const std::string first = arrivals();
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24) << first;
+    EXPECT_NE(first.find("search 1 asked in frame 9 arrived in frame 10 with"), std::string::npos)
+        << "delivered at the next frame's poll: " << first;
     EXPECT_EQ(arrivals(), first);
 }
 
