@@ -44,14 +44,23 @@ void BroadcastEvent(CEventMgr& mgr, int eventKey, std::optional<bool> isRemove, 
 
 void BindEvents(lua::Binder& b) {
     b.Class<CEventMgr>("CEventMgr")
+        .Doc("The event bus: handlers registered under integer keys, called in registration order by a broadcast")
         .Base<Component>()
         .StaticProperty<&CEventMgr::Instance>("Instance")
+        .Doc("The one event manager")
         .Method<&CEventMgr::Init>("Init")
+        .Doc("Prepares the manager (the framework calls it at start)")
         .Method<&RegisterEvent>("RegisterEvent")
+        .Doc("Registers fn(param...) under a key; returns the registration's unique id", "eventKey, fn, param")
         .Method<&CEventMgr::RemoveByUniqueId>("RemoveByUniqueId")
+        .Doc("Removes one registration", "uniqueId")
         .Method<&CEventMgr::RemoveByEventKey>("RemoveByEventKey")
+        .Doc("Removes every registration of a key", "eventKey")
         .Method<&BroadcastEvent>("BroadcastEvent")
-        .Method<&CEventMgr::Clear>("Clear");
+        .Doc("Calls the key's handlers with param; isRemove drops them afterwards; a handler's error reaches the caller",
+             "eventKey, isRemove, param")
+        .Method<&CEventMgr::Clear>("Clear")
+        .Doc("Removes every registration");
 }
 
 } // namespace

@@ -1213,7 +1213,7 @@ State::State(bool bindRegistered) {
         lua_setmetatable(m_L, -2);
         lua_rawsetp(m_L, LUA_REGISTRYINDEX, &kCacheKey);
         Binder b(m_L);
-        b.RawFunction<&IsNullFn>("IsNull");
+        b.RawFunction<&IsNullFn>("IsNull").Doc("True for nil and for a destroyed object", "x");
         BindEngine(b);
         if (bindRegistered)
             for (const auto& [name, fn] : RegisteredBindings()) fn(b);
