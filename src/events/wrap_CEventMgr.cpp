@@ -16,16 +16,26 @@ std::vector<ScriptParamCall>& NativeParams() {
     return calls;
 }
 
-EventCallback ScriptHandler(lua::LuaFunction fn) {
-    return [fn = std::move(fn)](const ObjectArray& params) {
-        if (const auto* table = std::any_cast<lua::LuaRef>(&params)) {
-            fn.Call(*table);
-            return;
+void CallHandler(const lua::LuaFunction& fn, const ObjectArray& params) {
+    if (const auto* table = std::any_cast<lua::LuaRef>(&params)) {
+        fn.Call(*table);
+        return;
+    }
+    if (params.has_value())
+        for (ScriptParamCall call : NativeParams())
+            if (call(fn, params)) return;
+    fn.Call();
+}
+
+// A handler's error goes on to the broadcaster, saying which event it handled.
+EventCallback ScriptHandler(lua::LuaFunction fn, int eventKey) {
+    return [fn = std::move(fn), eventKey](const ObjectArray& params) {
+        try {
+            CallHandler(fn, params);
+        } catch (const LuaException& e) {
+            throw LuaException("CEventMgr: handler of event " + std::to_string(eventKey) + ": " + e.Message(),
+                               e.Traceback());
         }
-        if (params.has_value())
-            for (ScriptParamCall call : NativeParams())
-                if (call(fn, params)) return;
-        fn.Call();
     };
 }
 
@@ -35,7 +45,7 @@ ObjectArray ScriptParams(std::optional<lua::LuaRef> param) {
 }
 
 int RegisterEvent(CEventMgr& mgr, int eventKey, lua::LuaFunction action, std::optional<lua::LuaRef> param) {
-    return mgr.RegisterEvent(eventKey, ScriptHandler(std::move(action)), ScriptParams(std::move(param)));
+    return mgr.RegisterEvent(eventKey, ScriptHandler(std::move(action), eventKey), ScriptParams(std::move(param)));
 }
 
 void BroadcastEvent(CEventMgr& mgr, int eventKey, std::optional<bool> isRemove, std::optional<lua::LuaRef> param) {

@@ -557,3 +557,36 @@ TEST_F(Runtime, PackWarnsAboutComponentTypesTheRuntimeDoesNotKnow) {
     EXPECT_THAT(r.log, HasSubstr("warning: templates/panel.json: component type 'CUITxt' is unknown to the runtime"));
     EXPECT_THAT(r.log, ::testing::Not(HasSubstr("'RectTransform' is unknown")));
 }
+
+// A failing callback is logged once, with its traceback and the service that
+// called it, and the frames go on.
+TEST_F(Runtime, CallbackErrorsNameTheirServiceAndTheRunGoesOn) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  CEventMgr.Instance:RegisterEvent(7, function() error("handler broke") end, nil)
+  self.paths = CPathManager()
+  self.paths:Init()
+  self.paths:AddMapData(1, { { pointX = 0, pointY = 0, pointZ = 0, pointType = 0, key = "0_0_0" } }, { 0 })
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 2 then CEventMgr.Instance:BroadcastEvent(7) end
+  if self.n == 3 then self.paths:FindPath(1, "0_0_0", "0_0_0", function() error("path callback broke") end) end
+  if self.n == 20 then Debug.Log("still running") end
+  self.paths:Update()
+end
+)");
+    Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 40");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[exception] luaMain.onUpdate: CEventMgr: handler of event 7: "));
+    EXPECT_THAT(r.log, HasSubstr("luaMain.lua:4: handler broke"));
+    EXPECT_THAT(r.log, HasSubstr("raised in a callback:")) << "the handler's own traceback comes along";
+    EXPECT_THAT(r.log, HasSubstr("[exception] CPathManager: path callback: "));
+    EXPECT_THAT(r.log, HasSubstr("path callback broke"));
+    EXPECT_THAT(r.log, HasSubstr("still running"));
+    for (const char* once : {"handler broke", "path callback broke"}) {
+        const auto at = r.log.find(std::string(once) + "\n");
+        EXPECT_EQ(at, r.log.rfind(std::string(once) + "\n")) << once << " is logged once:\n" << r.log;
+    }
+}
