@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -330,6 +332,18 @@ TEST_F(Runtime, AFrameworkThatFailsToStartEndsTheRunWithStatusThree) {
     }
 }
 
+TEST_F(Runtime, WithoutServiceAddressesTheBootIsQuietAndOffline) {
+    Game(kQuietMain);
+    Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 60");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[info] running offline: no dynamicParamHost and updateUrl configured, so no service is asked"));
+    EXPECT_EQ(r.log.find("running offline"), r.log.rfind("running offline")) << "said once";
+    EXPECT_THAT(r.log, HasSubstr("game init"));
+    for (const char* absent : {"resolve", "dynamic parameters not received", "request update_control.txt", "bundle manifest at"})
+        EXPECT_THAT(r.log, ::testing::Not(HasSubstr(std::string("[error] ") + absent))) << absent;
+    EXPECT_THAT(r.log, ::testing::Not(HasSubstr("Could not resolve host")));
+}
+
 // A game that shows the debug console, driven headless: the input script presses the
 // immediate-mode buttons by their labels.
 TEST_F(Runtime, InputScriptsOpenTheConsoleAndPressItsButtons) {
@@ -410,6 +424,171 @@ function luaMain:onFixedUpdate() end
     EXPECT_TRUE(red(240 + 90, 960 + 90)) << "the unturned quads fill their corners";
     EXPECT_FALSE(red(240 + 110, 960));
     EXPECT_FALSE(red(20, 20)) << "background";
+}
+
+// A screen from a bundle, as a game ships it: a template with a list and a button, packed
+// with `tamblern pack`, loaded and filled by the script, and driven by an --input file: a
+// click on the button, then an upward drag of the list over stepped frames.
+TEST_F(Runtime, InputScriptsDriveAListAndAButtonFromABundleTemplate) {
+    const fs::path src = dir / "src";
+    fs::create_directories(src);
+    tb::WriteFileAtomic(src / "pack.json", R"({"bundles": [{"name": "ui/shop", "assets": [
+        {"name": "shop", "kind": "GameObject", "file": "shop.json"}]}]})");
+    tb::WriteFileAtomic(src / "shop.json", R"({
+      "name": "uiShop",
+      "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+      "children": [
+        {"name": "events", "components": [{"type": "EventSystem"}]},
+        {"name": "list",
+         "components": [{"type": "RectTransform", "fields": {"sizeDelta": [600, 500]}},
+                        {"type": "CUIList", "fields": {"spacing": [0, 10]}}],
+         "children": [{
+           "name": "scv_view",
+           "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [600, 500]}}, {"type": "Image"},
+             {"type": "ScrollRect", "fields": {"inertia": false,
+                                               "content": {"ref": "list/scv_view/scv_content", "component": "RectTransform"}}}],
+           "children": [
+             {"name": "scv_content", "components": [{"type": "RectTransform", "fields": {
+                "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0],
+                "anchoredPosition": [0, 0]}}]},
+             {"name": "pfb_item", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [100, 100]}},
+                                                 {"type": "Image"}]}]}]},
+        {"name": "buyBtn",
+         "components": [{"type": "RectTransform", "fields": {"sizeDelta": [200, 80], "anchoredPosition": [0, -600]}},
+                        {"type": "Image"}, {"type": "CUIButton", "fields": {"transition": 3}}]}]})");
+    ASSERT_EQ(Run("pack " + src.string() + " " + (data / "tamblern").string()).status, 0);
+    Game(R"(
+luaMain = { n = 0 }
+local listener = {}
+function listener:onItemShow(item) Debug.Log("show " .. item.go.name .. ":" .. item.index) end
+function listener:onItemHide(item) Debug.Log("hide " .. item.go.name .. ":" .. item.index) end
+function luaMain:init()
+  local template = CResourceMgr.Instance:LoadGameObject("ui/shop", "shop")
+  local root = template:Instantiate()
+  self.list = root.transform:Find("list"):GetComponent("CUIList")
+  self.list:Init(50, {this = listener})
+  root.transform:Find("buyBtn"):GetComponent("CUIButton"):AddClick(function() Debug.Log("bought") end)
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 60 then
+    Debug.Log("window " .. self.list.m_StartIndex .. " " .. self.list.m_EndIndex)
+    Application.Quit(7)
+  end
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    tb::WriteFileAtomic(dir / "input.txt", "20 click uiShop/buyBtn\n"
+                                          "25 down 540 960\n26 move 540 1010\n27 move 540 1060\n"
+                                          "28 move 540 1110\n29 move 540 1160\n30 move 540 1210\n31 up 540 1210\n");
+    Result r = Run(Base() + " --dt 0.02 --frames 300 --input " + (dir / "input.txt").string());
+    EXPECT_EQ(r.status, 7) << r.log;
+    const auto at = [&](const std::string& s) { return r.log.find(s); };
+    EXPECT_NE(at("show item4:4"), std::string::npos) << r.log;
+    EXPECT_LT(at("show item4:4"), at("bought"));
+    EXPECT_LT(at("bought"), at("show item5:5"));
+    EXPECT_LT(at("show item5:5"), at("hide item0:0"));
+    EXPECT_LT(at("hide item0:0"), at("show item6:6"));
+    EXPECT_THAT(r.log, HasSubstr("window 1 7"));
+}
+
+// Background searches started in a frame arrive at the next frame's poll in --dt
+// runs: two runs of one package log the same frames.
+TEST_F(Runtime, DeterministicRunsDeliverBackgroundSearchesOnTheSameFrames) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  self.paths = CPathManager()
+  self.paths:Init()
+  local cells = {}
+  for z = 0, 29 do
+    for x = 0, 29 do
+      cells[#cells + 1] = { pointX = x, pointY = 0, pointZ = z, pointType = (x % 7 == 3 and z < 27) and 1 or 0,
+                            key = x .. "_0_" .. z }
+    end
+  end
+  self.paths:AddMapData(1, cells, { 0 })
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n <= 24 then
+    local asked = self.n
+    local at = Time.frameCount
+    self.paths:FindPath(1, "0_0_0", (asked % 30) .. "_0_29", function(path)
+      Debug.Log("search " .. asked .. " asked in frame " .. at .. " arrived in frame " .. Time.frameCount ..
+                " with " .. #path .. " steps")
+    end)
+  end
+  self.paths:Update()
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    // Offline (no service addresses): the start itself waits on no server.
+    auto arrivals = [&] {
+        Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 60");
+        EXPECT_EQ(r.status, 0) << r.log;
+        std::string lines;
+        std::istringstream in(r.log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("search ") != std::string::npos) lines += line + "\n";
+        return lines;
+    };
+    const std::string first = arrivals();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24) << first;
+    EXPECT_NE(first.find("search 1 asked in frame 9 arrived in frame 10 with"), std::string::npos)
+        << "delivered at the next frame's poll: " << first;
+    EXPECT_EQ(arrivals(), first);
+}
+
+TEST_F(Runtime, PackWarnsAboutComponentTypesTheRuntimeDoesNotKnow) {
+    const fs::path src = dir / "assets";
+    fs::create_directories(src / "templates");
+    tb::WriteFileAtomic(src / "pack.json", R"({ "bundles": [ { "name": "ui", "assets": [
+        { "name": "panel", "kind": "GameObject", "file": "templates/panel.json" } ] } ] })");
+    tb::WriteFileAtomic(src / "templates" / "panel.json", R"({ "name": "Panel", "components": [ { "type": "RectTransform" } ],
+        "children": [ { "name": "Label", "components": [ { "type": "CUITxt" } ] } ] })");
+    Result r = Run("pack " + src.string() + " " + (dir / "out").string());
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("warning: templates/panel.json: component type 'CUITxt' is unknown to the runtime"));
+    EXPECT_THAT(r.log, ::testing::Not(HasSubstr("'RectTransform' is unknown")));
+}
+
+// A failing callback is logged once, with its traceback and the service that
+// called it, and the frames go on.
+TEST_F(Runtime, CallbackErrorsNameTheirServiceAndTheRunGoesOn) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  CEventMgr.Instance:RegisterEvent(7, function() error("handler broke") end, nil)
+  self.paths = CPathManager()
+  self.paths:Init()
+  self.paths:AddMapData(1, { { pointX = 0, pointY = 0, pointZ = 0, pointType = 0, key = "0_0_0" } }, { 0 })
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 2 then CEventMgr.Instance:BroadcastEvent(7) end
+  if self.n == 3 then self.paths:FindPath(1, "0_0_0", "0_0_0", function() error("path callback broke") end) end
+  if self.n == 20 then Debug.Log("still running") end
+  self.paths:Update()
+end
+)");
+    Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 40");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[exception] luaMain.onUpdate: CEventMgr: handler of event 7: "));
+    EXPECT_THAT(r.log, HasSubstr("luaMain.lua:4: handler broke"));
+    EXPECT_THAT(r.log, HasSubstr("raised in a callback:")) << "the handler's own traceback comes along";
+    EXPECT_THAT(r.log, HasSubstr("[exception] CPathManager: path callback: "));
+    EXPECT_THAT(r.log, HasSubstr("path callback broke"));
+    EXPECT_THAT(r.log, HasSubstr("still running"));
+    for (const char* once : {"handler broke", "path callback broke"}) {
+        const auto at = r.log.find(std::string(once) + "\n");
+        EXPECT_EQ(at, r.log.rfind(std::string(once) + "\n")) << once << " is logged once:\n" << r.log;
+    }
 }
 
 // A crowd made by a script and drawn off-screen: 100 agents in a 10 x 10 grid, red in the
