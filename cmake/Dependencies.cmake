@@ -33,4 +33,7 @@ find_package(box2d REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # The immediate-mode interface for the debug console (Debian ships it as a static library).
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# Drawing: GLES 3.1 on EGL (Mesa's software rasterizer where there is no GPU), SDL2 windows.
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

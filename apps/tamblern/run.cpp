@@ -1,6 +1,7 @@
 // tamblern run: boots a game package headless and runs its frame loop.
 #include "apps/tamblern/Commands.h"
 
+#include "apps/tamblern/RunDrawing.h"
 #include "engine/java/DesktopJavaBridge.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
-    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n";
+    "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n"
+    "                    [--screen WxH] [--screenshot FILE.png [--screenshot-frame N ...]] [--window]\n";
 
 struct RunOptions {
     std::filesystem::path package;
@@ -37,6 +39,7 @@ struct RunOptions {
     std::filesystem::path input;
     std::filesystem::path nativeLog;
     std::filesystem::path sdkAnswers;
+    DrawingOptions drawing;
 };
 
 struct UsageError {
@@ -78,9 +81,28 @@ RunOptions Parse(int argc, char** argv) {
         else if (arg == "--input") o.input = value();
         else if (arg == "--native-log") o.nativeLog = value();
         else if (arg == "--sdk-answers") o.sdkAnswers = value();
+        else if (arg == "--screen") {
+            std::string v = value();
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+                throw UsageError{"--screen needs WIDTHxHEIGHT in pixels (each 1 to 8192), got '" + v + "'"};
+            o.drawing.width = w;
+            o.drawing.height = h;
+        } else if (arg == "--screenshot") o.drawing.screenshot = value();
+        else if (arg == "--screenshot-frame") {
+            std::string v = value();
+            long n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc{} || end != v.data() + v.size() || n <= 0)
+                throw UsageError{"--screenshot-frame needs a positive whole number, got '" + v + "'"};
+            o.drawing.screenshotFrames.insert(n);
+        } else if (arg == "--window") o.drawing.window = true;
         else throw UsageError{"unknown option '" + arg + "'"};
     }
     if (o.package.empty()) throw UsageError{"--package DIR is required"};
+    if (!o.drawing.screenshotFrames.empty() && o.drawing.screenshot.empty())
+        throw UsageError{"--screenshot-frame needs --screenshot FILE.png"};
     return o;
 }
 
@@ -121,6 +143,8 @@ int RunRunCommand(int argc, char** argv) {
     PlatformConfig pc;
     pc.persistentDataPath = o.data.empty() ? DefaultPersistentDataPath() : o.data;
     pc.dataPath = std::filesystem::absolute(o.package, ec);
+    pc.screenWidth = o.drawing.width;
+    pc.screenHeight = o.drawing.height;
     std::string lang = !o.lang.empty() ? o.lang : config.GetString("language");
     if (!lang.empty()) {
         auto parsed = ParseSystemLanguage(lang);
@@ -156,23 +180,43 @@ int RunRunCommand(int argc, char** argv) {
     WebRequest::SetDefaultCaFile(config.GetString("caBundle"));
     RegisterAllTypes();
 
+    RunDrawing drawing;
+    if (std::string error; !drawing.Open(o.drawing, error)) {
+        JavaBridge::Install(nullptr);
+        return Refuse(error);
+    }
+
     EngineOptions eo;
     eo.fixedFrameTime = o.dt;
     int exitCode = 0;
     {
         Engine engine(eo);
+        drawing.Attach(engine);
         engine.AddFrameHook(FramePhase::Input, [&bridge] { bridge.Step(); }, -100);
         if (input) input->Attach(engine);
         Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
                   platform->persistentDataPath().string());
         BuildStartScene();
         long frame = 0;
+        bool windowClosed = false;
+        std::string drawError;
         while (!engine.quitRequested() && (!o.frames || frame < *o.frames)) {
+            if (!drawing.PollWindow()) {
+                windowClosed = true;
+                break;
+            }
             engine.Tick();
             ++frame;
+            if (!drawing.AfterFrame(frame, drawError)) break;
             if (!engine.deterministic()) engine.WaitForNextFrame();
         }
-        exitCode = engine.quitRequested() ? engine.exitCode() : 0;
+        if (drawError.empty()) drawing.Finish(frame, drawError);
+        exitCode = engine.quitRequested() && !windowClosed ? engine.exitCode() : 0;
+        if (windowClosed) Log::Info("tamblern: the window was closed");
+        if (!drawError.empty()) {
+            std::fprintf(stderr, "tamblern run: error: %s\n", drawError.c_str());
+            exitCode = 2;
+        }
         Log::Info("tamblern: stopped after " + std::to_string(frame) + " frames with status " + std::to_string(exitCode));
         engine.Shutdown();
     }

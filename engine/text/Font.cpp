@@ -1,5 +1,7 @@
 #include "engine/text/Font.h"
 
+#include "engine/bundle/Asset.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -16,6 +18,11 @@ namespace {
 constexpr int kMaxSize = 4096;
 
 int ClampSize(int size) noexcept { return std::clamp(size, 1, kMaxSize); }
+
+std::uint64_t GlyphKey(char32_t cp, int size, int style) noexcept {
+    return static_cast<std::uint64_t>(cp & 0x1FFFFF) | (static_cast<std::uint64_t>(size) << 21) |
+           (static_cast<std::uint64_t>(style) << 40);
+}
 
 float FromFixed(FT_Pos v) noexcept { return static_cast<float>(v) / 64.0f; }
 
@@ -108,8 +115,7 @@ bool Font::HasCharacter(char32_t cp) const {
 const GlyphInfo& Font::Glyph(char32_t cp, int size, FontStyle style) {
     size = ClampSize(size);
     const int s = static_cast<int>(style) & 3;
-    const std::uint64_t key = static_cast<std::uint64_t>(cp & 0x1FFFFF) | (static_cast<std::uint64_t>(size) << 21) |
-                              (static_cast<std::uint64_t>(s) << 40);
+    const std::uint64_t key = GlyphKey(cp, size, s);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
     GlyphInfo info;
@@ -144,6 +150,84 @@ const Font::VMetrics& Font::Vertical(int size) {
     VMetrics v{FromFixed(m.ascender), -FromFixed(m.descender), FromFixed(m.height)};
     if (v.height <= 0) v.height = v.ascent + v.descent;
     return vertical_.emplace(size, v).first->second;
+}
+
+const std::shared_ptr<Texture>& Font::atlasTexture() {
+    if (!atlas_) atlas_ = std::make_shared<Texture>(name_ + " atlas", kAtlasSize, kAtlasSize);
+    return atlas_;
+}
+
+void Font::ResetAtlas() {
+    atlasGlyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++atlasGeneration_;
+    atlas_ = std::make_shared<Texture>(name_ + " atlas", kAtlasSize, kAtlasSize);
+    // Listeners may add or remove listeners: call a copy.
+    const auto listeners = atlasListeners_;
+    for (const auto& [id, fn] : listeners) fn();
+}
+
+int Font::AddAtlasListener(std::function<void()> listener) {
+    atlasListeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void Font::RemoveAtlasListener(int id) {
+    std::erase_if(atlasListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+const AtlasGlyph& Font::GlyphInAtlas(char32_t cp, int size, FontStyle style) {
+    size = ClampSize(size);
+    const int s = static_cast<int>(style) & 3;
+    const std::uint64_t key = GlyphKey(cp, size, s);
+    if (auto it = atlasGlyphs_.find(key); it != atlasGlyphs_.end()) return it->second;
+
+    AtlasGlyph out;
+    const bool ownFace = impl_->faces[static_cast<std::size_t>(s)] != nullptr;
+    FT_Face face = impl_->Sized(ownFace ? s : 0, size);
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+        FT_GlyphSlot slot = face->glyph;
+        if (!ownFace && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (s & 1) FT_GlyphSlot_Embolden(slot);
+            if (s & 2) FT_GlyphSlot_Oblique(slot);
+        }
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.width > 0 && slot->bitmap.rows > 0) {
+            const int w = int(slot->bitmap.width), h = int(slot->bitmap.rows);
+            constexpr int pad = 1; // keeps bilinear samples of neighbours apart
+            if (w + 2 * pad <= kAtlasSize && h + 2 * pad <= kAtlasSize) {
+                if (!atlas_) atlas_ = std::make_shared<Texture>(name_ + " atlas", kAtlasSize, kAtlasSize);
+                if (shelfX_ + w + 2 * pad > kAtlasSize) {
+                    shelfY_ += shelfHeight_;
+                    shelfX_ = 0;
+                    shelfHeight_ = 0;
+                }
+                if (shelfY_ + h + 2 * pad > kAtlasSize) {
+                    ResetAtlas();
+                }
+                const int x = shelfX_ + pad, y = shelfY_ + pad; // y: rows from the top
+                std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4, 255);
+                for (int row = 0; row < h; ++row)
+                    for (int col = 0; col < w; ++col)
+                        px[(std::size_t(row) * std::size_t(w) + std::size_t(col)) * 4 + 3] =
+                            slot->bitmap.buffer[row * slot->bitmap.pitch + col];
+                atlas_->SetPixels(x, y, w, h, px);
+                shelfX_ += w + 2 * pad;
+                shelfHeight_ = std::max(shelfHeight_, h + 2 * pad);
+                const float n = float(kAtlasSize);
+                out.u0 = float(x) / n;
+                out.u1 = float(x + w) / n;
+                out.v1 = 1.0f - float(y) / n;     // the bitmap's top row
+                out.v0 = 1.0f - float(y + h) / n; // its bottom
+                out.minX = float(slot->bitmap_left);
+                out.maxX = float(slot->bitmap_left + w);
+                out.maxY = float(slot->bitmap_top);
+                out.minY = float(slot->bitmap_top - h);
+                out.placed = true;
+            }
+        }
+    }
+    return atlasGlyphs_.emplace(key, out).first->second;
 }
 
 float Font::Ascent(int size) { return Vertical(size).ascent; }

@@ -6,11 +6,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tb {
+
+class Texture;
+
+// Where a glyph's coverage lies in its font's atlas: the UV of its bitmap box (origin
+// bottom-left) and that box relative to pen and baseline in pixels.
+struct AtlasGlyph {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool placed = false; // false: no ink, or too big for the atlas
+};
 
 enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
@@ -51,6 +63,16 @@ public:
 
     [[nodiscard]] std::size_t cachedGlyphCount() const noexcept { return glyphs_.size(); }
 
+    // The glyph atlas: white pixels whose alpha is the glyphs' coverage, filled as texts ask
+    // for glyphs. When it is full it starts again empty (its generation rises) and the
+    // listeners are told, so texts lay out again against the new atlas.
+    [[nodiscard]] const AtlasGlyph& GlyphInAtlas(char32_t cp, int size, FontStyle style = FontStyle::Normal);
+    [[nodiscard]] const std::shared_ptr<Texture>& atlasTexture();
+    [[nodiscard]] std::uint64_t atlasGeneration() const noexcept { return atlasGeneration_; }
+    int AddAtlasListener(std::function<void()> listener);
+    void RemoveAtlasListener(int id);
+    static constexpr int kAtlasSize = 1024;
+
 private:
     Font() = default;
     struct Impl;
@@ -62,6 +84,14 @@ private:
     std::unique_ptr<Impl> impl_;
     std::unordered_map<std::uint64_t, GlyphInfo> glyphs_;
     std::unordered_map<int, VMetrics> vertical_;
+
+    void ResetAtlas();
+    std::shared_ptr<Texture> atlas_;
+    std::unordered_map<std::uint64_t, AtlasGlyph> atlasGlyphs_;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    std::uint64_t atlasGeneration_ = 1;
+    std::vector<std::pair<int, std::function<void()>>> atlasListeners_;
+    int nextListener_ = 1;
 };
 
 } // namespace tb

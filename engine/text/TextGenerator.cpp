@@ -164,11 +164,19 @@ void TextGenerator::Generate(const RichTextRun& run, const TextGenerationSetting
                 if (g.maxX > g.minX && g.maxY > g.minY) {
                     const Color32 col = c.hasColor ? c.color : s.color;
                     const float x0 = pen + g.minX, x1 = pen + g.maxX, y0 = by + g.minY, y1 = by + g.maxY;
+                    // The quad is the glyph's box; its UV is that box within the atlas bitmap.
+                    const AtlasGlyph& a = font.GlyphInAtlas(c.cp, px(c), c.style);
+                    const auto u = [&](float x) {
+                        return a.maxX > a.minX ? a.u0 + (a.u1 - a.u0) * (x - a.minX) / (a.maxX - a.minX) : 0.0f;
+                    };
+                    const auto v = [&](float y) {
+                        return a.maxY > a.minY ? a.v0 + (a.v1 - a.v0) * (y - a.minY) / (a.maxY - a.minY) : 0.0f;
+                    };
                     ci.quad = verts_.size() / 4;
-                    verts_.push_back({x0, y1, 0, 0, 1, col});
-                    verts_.push_back({x1, y1, 0, 1, 1, col});
-                    verts_.push_back({x1, y0, 0, 1, 0, col});
-                    verts_.push_back({x0, y0, 0, 0, 0, col});
+                    verts_.push_back({x0, y1, 0, u(g.minX), v(g.maxY), col});
+                    verts_.push_back({x1, y1, 0, u(g.maxX), v(g.maxY), col});
+                    verts_.push_back({x1, y0, 0, u(g.maxX), v(g.minY), col});
+                    verts_.push_back({x0, y0, 0, u(g.minX), v(g.minY), col});
                 }
             }
             chars_.push_back(ci);
@@ -186,7 +194,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         valid_ = false;
         return false;
     }
-    if (valid_ && text == lastText_ && settings == lastSettings_) return true;
+    if (valid_ && text == lastText_ && settings == lastSettings_ && atlasGeneration_ == settings.font->atlasGeneration())
+        return true;
     ++populateCount_;
     const RichTextRun run = ParseRichText(text, settings.fontSize, settings.fontStyle, settings.richText);
     totalUnits_ = static_cast<int>(run.totalUnits);
@@ -207,7 +216,12 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             }
         }
     }
+    // A full atlas starts again while glyphs are added; the glyphs placed before then
+    // point into the old one, so lay out once more into the fresh atlas.
+    const std::uint64_t generation = settings.font->atlasGeneration();
     Generate(run, settings, size, true);
+    if (settings.font->atlasGeneration() != generation) Generate(run, settings, size, true);
+    atlasGeneration_ = settings.font->atlasGeneration();
     usedSize_ = size;
     lastText_.assign(text);
     lastSettings_ = settings;

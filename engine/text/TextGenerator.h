@@ -92,6 +92,7 @@ private:
 
     std::string lastText_;
     TextGenerationSettings lastSettings_;
+    std::uint64_t atlasGeneration_ = 0; // of the font's atlas the UVs point into
     bool valid_ = false;
     std::vector<TextVertex> verts_;
     std::vector<TextCharInfo> chars_;

@@ -63,7 +63,18 @@ Text::Text() {
         font_ = Font::Shared(DefaultFontPath(), &error);
         if (!font_) Log::Error("Text: default font unusable: " + error);
     }
+    ListenToFont();
 }
+
+Text::~Text() {
+    if (font_ && atlasListener_ != 0) font_->RemoveAtlasListener(atlasListener_);
+}
+
+void Text::ListenToFont() {
+    atlasListener_ = font_ ? font_->AddAtlasListener([this] { FontTextureChanged(); }) : 0;
+}
+
+std::shared_ptr<Texture> Text::mainTexture() const { return font_ ? font_->atlasTexture() : nullptr; }
 
 void Text::SetText(std::string value) {
     if (value.empty()) {
@@ -80,7 +91,9 @@ void Text::SetText(std::string value) {
 
 void Text::SetFont(std::shared_ptr<Font> font) {
     if (font == font_) return;
+    if (font_ && atlasListener_ != 0) font_->RemoveAtlasListener(atlasListener_);
     font_ = std::move(font);
+    ListenToFont();
     SetAllDirty();
 }
 

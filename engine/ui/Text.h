@@ -17,6 +17,7 @@ public:
     static void Declare(TypeBuilder<Text>& t);
 
     Text();
+    ~Text() override;
 
     [[nodiscard]] virtual std::string text() const { return text_; }
     // An empty value clears the text; the same value again changes nothing.
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] float preferredWidthValue() const { return const_cast<Text*>(this)->preferredWidth(); }
     [[nodiscard]] float preferredHeightValue() const { return const_cast<Text*>(this)->preferredHeight(); }
 
+    // The font's glyph atlas.
+    [[nodiscard]] std::shared_ptr<Texture> mainTexture() const override;
     // Called when the font's glyph texture was rebuilt; suppressed while this text rebuilds.
     virtual void FontTextureChanged();
     [[nodiscard]] int fontTextureChangedCount() const noexcept { return fontTextureChanged_; }
@@ -82,7 +85,9 @@ protected:
     bool disableFontTextureRebuiltCallback_ = false;
 
 private:
+    void ListenToFont();
     std::shared_ptr<Font> font_;
+    int atlasListener_ = 0;
     int fontSize_ = 14;
     FontStyle fontStyle_ = FontStyle::Normal;
     float lineSpacing_ = 1;

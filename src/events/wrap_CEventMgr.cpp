@@ -2,15 +2,30 @@
 // the broadcast's table, or the one it was registered with (the same table, not a copy).
 
 #include "src/events/CEventMgr.h"
+#include "src/events/ScriptEventParams.h"
 #include "src/lua/Bind.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace tb {
 namespace {
 
+std::vector<ScriptParamCall>& NativeParams() {
+    static std::vector<ScriptParamCall> calls;
+    return calls;
+}
+
 EventCallback ScriptHandler(lua::LuaFunction fn) {
     return [fn = std::move(fn)](const ObjectArray& params) {
-        if (const auto* table = std::any_cast<lua::LuaRef>(&params)) fn.Call(*table);
-        else fn.Call();
+        if (const auto* table = std::any_cast<lua::LuaRef>(&params)) {
+            fn.Call(*table);
+            return;
+        }
+        if (params.has_value())
+            for (ScriptParamCall call : NativeParams())
+                if (call(fn, params)) return;
+        fn.Call();
     };
 }
 
@@ -40,6 +55,11 @@ void BindEvents(lua::Binder& b) {
 }
 
 } // namespace
+
+void AddScriptEventParam(ScriptParamCall call) {
+    auto& calls = NativeParams();
+    if (std::find(calls.begin(), calls.end(), call) == calls.end()) calls.push_back(call);
+}
 
 void RegisterEventTypes() {
     TypeRegistry::Register<CEventMgr>();

@@ -6,6 +6,7 @@
 #include "src/lua/ScriptBridges.h"
 #include "src/ui/list/CUIList.h"
 #include "src/ui/list/CUINextList.h"
+#include "src/ui/text/wrap_UiToolkit.h"
 
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
@@ -99,6 +100,7 @@ void BindLists(lua::Binder& b) {
 void RegisterUiListTypes() {
     TypeRegistry::Register<CUIList>();
     TypeRegistry::Register<CUINextList>();
+    RegisterUiToolkitBindings();  // RectTransform, ScrollRect
     lua::AddBinding("CUIList", &BindLists);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/InputScript.h"
 #include "src/lua/Bind.h"
+#include "tests/src/ui/RunScript.h"
 
 #include <gmock/gmock.h>
 
@@ -57,13 +58,7 @@ protected:
         n->SetName(name);
         return n;
     }
-    void Run(const std::string& code) {
-        try {
-            lua->DoString(code, "test");
-        } catch (const LuaException& e) {
-            ADD_FAILURE() << e.Message() << "\n" << e.Traceback();
-        }
-    }
+    void Run(const std::string& code) { RunScript(*lua, code); }
     std::unique_ptr<lua::State> lua;
     std::vector<std::string> logged;
     int listener = 0;
