@@ -2,6 +2,7 @@
 #include "apps/tamblern/Commands.h"
 
 #include "apps/tamblern/RunDrawing.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/java/DesktopJavaBridge.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -27,7 +28,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
     "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n"
-    "                    [--screen WxH] [--screenshot FILE.png [--screenshot-frame N ...]] [--window]\n";
+    "                    [--screen WxH] [--screenshot FILE.png [--screenshot-frame N ...]] [--window]\n"
+    "                    [--audio null|device] [--audio-out FILE.wav]\n";
 
 struct RunOptions {
     std::filesystem::path package;
@@ -39,6 +41,8 @@ struct RunOptions {
     std::filesystem::path input;
     std::filesystem::path nativeLog;
     std::filesystem::path sdkAnswers;
+    std::string audio = "null";
+    std::filesystem::path audioOut;
     DrawingOptions drawing;
 };
 
@@ -98,17 +102,34 @@ RunOptions Parse(int argc, char** argv) {
                 throw UsageError{"--screenshot-frame needs a positive whole number, got '" + v + "'"};
             o.drawing.screenshotFrames.insert(n);
         } else if (arg == "--window") o.drawing.window = true;
+        else if (arg == "--audio") {
+            o.audio = value();
+            if (o.audio != "null" && o.audio != "device")
+                throw UsageError{"--audio takes null or device, got '" + o.audio + "'"};
+        } else if (arg == "--audio-out") o.audioOut = value();
         else throw UsageError{"unknown option '" + arg + "'"};
     }
     if (o.package.empty()) throw UsageError{"--package DIR is required"};
     if (!o.drawing.screenshotFrames.empty() && o.drawing.screenshot.empty())
         throw UsageError{"--screenshot-frame needs --screenshot FILE.png"};
+    if (!o.audioOut.empty() && o.audio == "device") throw UsageError{"--audio-out and --audio device exclude each other"};
     return o;
 }
 
 bool IsReadableFile(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), R_OK) == 0;
+}
+
+// The mix's output: the WAV file asked for (null when it cannot be made), the machine's
+// device (the null device, with one warning, when there is none) or the null device.
+std::unique_ptr<AudioDevice> OpenAudio(const RunOptions& o, std::string& error) {
+    if (!o.audioOut.empty()) return MakeWavFileDevice(o.audioOut, error);
+    if (o.audio == "device") {
+        if (auto device = MakeSystemDevice(error)) return device;
+        Log::Warning("audio: no audio device (" + error + "); mixing to the null device");
+    }
+    return MakeNullDevice();
 }
 
 } // namespace
@@ -185,6 +206,12 @@ int RunRunCommand(int argc, char** argv) {
         JavaBridge::Install(nullptr);
         return Refuse(error);
     }
+    std::string audioError;
+    std::unique_ptr<AudioDevice> audio = OpenAudio(o, audioError);
+    if (!audio) {
+        JavaBridge::Install(nullptr);
+        return Refuse(audioError);
+    }
 
     EngineOptions eo;
     eo.fixedFrameTime = o.dt;
@@ -194,6 +221,7 @@ int RunRunCommand(int argc, char** argv) {
         drawing.Attach(engine);
         engine.AddFrameHook(FramePhase::Input, [&bridge] { bridge.Step(); }, -100);
         if (input) input->Attach(engine);
+        AudioSystem& mix = AudioSystem::Open(engine, std::move(audio));
         Log::Info("tamblern: running package " + o.package.string() + " with data folder " +
                   platform->persistentDataPath().string());
         BuildStartScene();
@@ -219,6 +247,10 @@ int RunRunCommand(int argc, char** argv) {
         }
         Log::Info("tamblern: stopped after " + std::to_string(frame) + " frames with status " + std::to_string(exitCode));
         engine.Shutdown();
+        if (std::string error = mix.Finish(); !error.empty()) {
+            Log::Error("audio: " + error);
+            if (exitCode == 0) exitCode = 2;
+        }
     }
     JavaBridge::Install(nullptr);
     return exitCode;

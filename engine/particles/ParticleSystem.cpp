@@ -1,7 +1,11 @@
 #include "engine/particles/ParticleSystem.h"
 
+#include "engine/bundle/Asset.h"
+#include "engine/bundle/Mesh.h"
 #include "engine/core/Node.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,6 +349,90 @@ int ParticleSystem::SheetFrame(const Particle& p) const noexcept {
     const float pick = static_cast<float>(p.randomSeed >> 8) * (1.0f / 16777216.0f);
     frame += static_cast<int>(s.startFrame.At(pick));
     return ((frame % frames) + frames) % frames;
+}
+
+void RegisterHiddenParticleShader() {
+    ShaderRegistry& registry = ShaderRegistry::Instance();
+    if (registry.Find(kHiddenParticleShader) != nullptr) return;
+    ShaderInfo info;
+    info.name = kHiddenParticleShader;
+    info.vertexSource = std::string(ShaderRegistry::BuiltinSource("unlit.vert"));
+    info.vertexFile = "unlit.vert";
+    info.fragmentSource =
+        "#version 310 es\nprecision mediump float;\nout vec4 o_color;\nvoid main() {\n    discard;\n}\n";
+    info.fragmentFile = "(hidden particles)";
+    info.queue = kTransparentQueue;
+    info.blend = BlendMode::Alpha;
+    info.depthWrite = false;
+    registry.Register(std::move(info));
+}
+
+std::shared_ptr<Mesh> ParticleSystemRenderer::drawnMesh() const {
+    const auto material = sharedMaterial();
+    if (!material || material->Shader() == kHiddenParticleShader) return nullptr;
+    const ParticleSystem* ps = node()->GetComponent<ParticleSystem>();
+    if (ps == nullptr || ps->particleCount() == 0) return nullptr;
+    if (builtFrame_ == Time::frameCount() && mesh_) return mesh_;
+    builtFrame_ = Time::frameCount();
+    if (!mesh_) mesh_ = std::make_shared<Mesh>("Particles");
+
+    // Camera axes (right, up) in the node's space; the world's x and y without a camera.
+    const Matrix4x4 toLocal = transform().worldToLocalMatrix();
+    Vector3 right{1, 0, 0}, up{0, 1, 0};
+    if (const Camera* cam = Camera::main()) {
+        right = toLocal.MultiplyVector(cam->transform().right());
+        up = toLocal.MultiplyVector(cam->transform().up());
+    }
+    const bool world = ps->main.simulationSpace == ParticleSimulationSpace::World;
+    const auto& sheet = ps->textureSheetAnimation;
+    const int tilesX = std::max(sheet.numTilesX, 1), tilesY = std::max(sheet.numTilesY, 1);
+    const float fx = 1.0f / static_cast<float>(tilesX), fy = 1.0f / static_cast<float>(tilesY);
+    std::vector<Vector3> positions;
+    std::vector<Color> colors;
+    std::vector<Vector2> uvs;
+    std::vector<std::uint32_t> indices;
+    const std::size_t n = ps->particles().size();
+    positions.reserve(n * 4);
+    colors.reserve(n * 4);
+    uvs.reserve(n * 4);
+    indices.reserve(n * 6);
+    constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+    for (const Particle& p : ps->particles()) {
+        const Vector3 c = world ? toLocal.MultiplyPoint(p.position) : p.position;
+        const float half = p.GetCurrentSize() * 0.5f;
+        const float a = -p.rotation * kDeg;
+        Vector3 r = (right * std::cos(a) + up * std::sin(a)) * half;
+        Vector3 u = (up * std::cos(a) - right * std::sin(a)) * half;
+        Vector3 v0 = c - r - u, v1 = c - r + u, v2 = c + r + u, v3 = c + r - u;
+        if (renderMode == ParticleRenderMode::Stretch) {
+            const Vector3 velocity = world ? toLocal.MultiplyVector(p.velocity) : p.velocity;
+            const Vector3 stretch = velocity * lengthScale;
+            v0 = c - r;
+            v3 = c + r;
+            v1 = v0 + stretch;
+            v2 = v3 + stretch;
+        }
+        Vector4 uv{0, 0, 1, 1};
+        if (sheet.enabled) {
+            const int frame = ps->SheetFrame(p);
+            uv.x = fx * static_cast<float>(frame % tilesX);
+            uv.y = fy * static_cast<float>(frame / tilesX);
+            uv.z = uv.x + fx;
+            uv.w = uv.y + fy;
+        }
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        positions.insert(positions.end(), {v0, v1, v2, v3});
+        colors.insert(colors.end(), 4, p.GetCurrentColor());
+        uvs.insert(uvs.end(), {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+    }
+    mesh_->Clear();
+    mesh_->SetVertices(std::move(positions));
+    mesh_->SetColors(std::move(colors));
+    mesh_->SetUV(std::move(uvs));
+    mesh_->SetTriangles(std::move(indices));
+    mesh_->RecalculateBounds();
+    return mesh_;
 }
 
 void ParticleSystemRenderer::Declare(TypeBuilder<ParticleSystemRenderer>& t) {

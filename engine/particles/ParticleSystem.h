@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -185,14 +186,29 @@ private:
     bool emitting_ = false;
 };
 
-class ParticleSystemRenderer : public Declared<ParticleSystemRenderer> {
+// The shader of a material that draws nothing: an effect whose particles something
+// else draws (interface particles) wears it.
+inline constexpr const char* kHiddenParticleShader = "UI/Particles/Hidden";
+// Registers that shader once (it discards every fragment).
+void RegisterHiddenParticleShader();
+
+// Draws the effect on its node as a mesh of quads facing the main camera (billboards),
+// or stretched along each particle's velocity, in the renderer's first material with
+// the texture sheet's frames as UVs. Nothing is drawn with the hidden shader.
+class ParticleSystemRenderer : public Declared<ParticleSystemRenderer, Renderer> {
 public:
     static constexpr const char* TypeName = "ParticleSystemRenderer";
     static void Declare(TypeBuilder<ParticleSystemRenderer>& t);
 
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
     float lengthScale = 2;
-    std::shared_ptr<Material> sharedMaterial;
+
+    // Built once per frame from the live particles, in the node's local space.
+    [[nodiscard]] std::shared_ptr<Mesh> drawnMesh() const override;
+
+private:
+    mutable std::shared_ptr<Mesh> mesh_;
+    mutable std::int64_t builtFrame_ = -1;
 };
 
 } // namespace tb

@@ -5,6 +5,7 @@ namespace tb {
 void RegisterParticleTypes() {
     TypeRegistry::Register<ParticleSystem>();
     TypeRegistry::Register<ParticleSystemRenderer>();
+    RegisterHiddenParticleShader();
 }
 
 } // namespace tb

@@ -1,5 +1,6 @@
 #include "src/app/StartScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "src/app/CMain.h"
@@ -16,6 +17,8 @@ Node* BuildStartScene() {
         if (CMain* main = CMain::Instance()) main->Init();
         else Log::Error("the start scene has no application root");
     });
+    // Placed sounds are heard from where the camera stands.
+    Node::Create("Main Camera")->AddComponent<AudioListener>();
     Node* root = Node::Create("Main");
     root->SetActive(false);  // the scaler reference is set before CMain wakes
     CMain* main = root->AddComponent<CMain>();

@@ -29,16 +29,9 @@ std::function<void()>& Launcher() {
     return launcher;
 }
 
-std::string WithoutSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-// Beside the root, never inside it: the extraction is built here, and the old
-// root waits here while the new one moves in.
+// Beside the root, never inside it: the extraction is built here before it is
+// swapped in whole.
 std::string ExtractFolderFor(const std::string& root) { return WithoutSlash(root) + ".tbtmp-extract/"; }
-std::string OldFolderFor(const std::string& root) { return WithoutSlash(root) + ".tbtmp-old"; }
-
-std::string Step(const std::string& a, const std::string& b) { return a + "/" + b; }
 
 PlayerPrefs* Prefs() {
     auto* p = Platform::TryCurrent();
@@ -74,7 +67,19 @@ void CGamePreparedMgr::Declare(TypeBuilder<CGamePreparedMgr>& t) {
 
 void CGamePreparedMgr::SetLauncher(std::function<void()> launcher) { Launcher() = std::move(launcher); }
 
+void RecoverInterruptedChanges(const BootEnv& env) {
+    for (const std::string* folder : {&env.assetRoot, &env.stagingRoot})
+        if (!folder->empty()) RecoverFolder(*folder);
+    if (!env.dataFolder.empty()) {
+        RemoveTemporaries(env.dataFolder);
+        return;
+    }
+    for (const std::string* folder : {&env.assetRoot, &env.stagingRoot})
+        if (!folder->empty()) RemoveTemporaries(*folder);
+}
+
 void CGamePreparedMgr::Start() {
+    RecoverInterruptedChanges(CurrentBootEnv());
     CAppConst::isRussian = isRussian;
     // Numbers on the panel are formatted as en-US by FormatN, whatever the locale.
     try {
@@ -187,14 +192,7 @@ bool CGamePreparedMgr::PackageIsUrl() const {
 void CGamePreparedMgr::CheckExtractResource() {
     const BootEnv& env = CurrentBootEnv();
     const std::string& root = env.assetRoot;
-    // What an interrupted run left: temporaries, a half-built extraction.
-    RemoveTemporaries(root);
     std::error_code ec;
-    fs::remove_all(ExtractFolderFor(root), ec);
-    if (fs::is_directory(OldFolderFor(root), ec)) {
-        if (!fs::is_directory(root, ec)) fs::rename(OldFolderFor(root), WithoutSlash(root), ec);  // swap was cut short
-        fs::remove_all(OldFolderFor(root), ec);
-    }
     auto* prefs = Prefs();
     const bool skip = fs::is_directory(root, ec) && fs::is_directory(root + "lua/", ec) &&
                       fs::is_regular_file(root + "files.txt", ec) && prefs &&
@@ -295,11 +293,13 @@ void CGamePreparedMgr::CopyMultipleFiles() {
     for (int i = m_CurCopyFileCount; i < end; ++i) {
         const std::string& line = m_NeedCopyFiles[static_cast<std::size_t>(i)];
         const std::string path = line.substr(0, line.find('|'));
-        StartRoutine(Copy1File(path, env.appContentPath + path, m_ExtractRoot + path));
+        const auto entry = ParseFileListLine(line);
+        StartRoutine(Copy1File(path, env.appContentPath + path, m_ExtractRoot + path,
+                               entry ? entry->size : env.downloadMaxBytes));
     }
 }
 
-Routine CGamePreparedMgr::Copy1File(std::string path, std::string infile, std::string outfile) {
+Routine CGamePreparedMgr::Copy1File(std::string path, std::string infile, std::string outfile, std::int64_t size) {
     const BootEnv& env = CurrentBootEnv();
     if (!IsSafeRelativePath(path)) {
         Log::Error("refused packaged path: " + path);
@@ -310,6 +310,7 @@ Routine CGamePreparedMgr::Copy1File(std::string path, std::string infile, std::s
         fs::create_directories(fs::path(outfile).parent_path(), ec);
         WebRequestOptions o;
         o.connectTimeoutSeconds = env.requestTimeoutSeconds;
+        o.timeoutSeconds = TransferDeadline(env, size);
         o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
         o.lowSpeedSeconds = env.lowSpeedSeconds;
         o.saveTo = TemporaryNameFor(outfile);
@@ -358,19 +359,13 @@ void CGamePreparedMgr::FinishExtraction() {
         error = std::to_string(m_CopyFailures) + " of " + std::to_string(m_MaxCopyFileCount) +
                 " packaged files could not be copied";
     } else {
-        // The finished extraction replaces the root in two renames; the old root
+        // The finished extraction replaces the root in one swap; the old root
         // (earlier extractions and hot updates) is discarded only after that.
-        const std::string old = OldFolderFor(env.assetRoot);
-        fs::remove_all(old, ec);
-        const bool hadRoot = fs::exists(root, ec);
-        if (hadRoot && ::rename(root.c_str(), old.c_str()) != 0) {
-            error = "cannot move the old asset root aside: " + std::string(std::strerror(errno));
-        } else if (::rename(WithoutSlash(m_ExtractRoot).c_str(), root.c_str()) != 0) {
-            error = "cannot move the extracted files into place: " + std::string(std::strerror(errno));
-            if (hadRoot) ::rename(old.c_str(), root.c_str());
-        } else {
-            SyncFolder(fs::path(root).parent_path());
-            fs::remove_all(old, ec);
+        try {
+            const fs::path old = SwapFolderIn(m_ExtractRoot, root);
+            if (!old.empty()) fs::remove_all(old, ec);
+        } catch (const std::exception& e) {
+            error = std::string("cannot move the extracted files into place: ") + e.what();
         }
     }
     fs::remove_all(m_ExtractRoot, ec);
@@ -436,18 +431,18 @@ Routine CGamePreparedMgr::CopyFolderWithProgress(std::string source, std::string
     m_PreparedState = PreparedState::CopyHotUpdateFiles;
     SetStep("1002");
     m_Staged.Discard();
+    m_Staged.SetRoot(destination);
     m_CopyFailures = 0;
     std::error_code ec;
-    fs::create_directories(destination, ec);
-    co_await CopyFolder(source, destination, source);
+    co_await CopyFolder(source, "");
 
     std::string error = m_CopyFailures > 0 ? std::to_string(m_CopyFailures) + " staged files could not be copied" : "";
     if (error.empty()) {
-        std::vector<std::pair<fs::path, std::string>> closing;
+        std::vector<std::pair<std::string, std::string>> closing;
         try {
             // The staged list goes in with the version, after every file.
-            if (fs::exists(source + "files.txt", ec)) closing.emplace_back(destination + "files.txt", ReadFile(source + "files.txt"));
-            closing.emplace_back(destination + "version.txt", versionCode);
+            if (fs::exists(source + "files.txt", ec)) closing.emplace_back("files.txt", ReadFile(source + "files.txt"));
+            closing.emplace_back("version.txt", versionCode);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -463,7 +458,7 @@ Routine CGamePreparedMgr::CopyFolderWithProgress(std::string source, std::string
     EnterHotUpdateLogic();
 }
 
-Routine CGamePreparedMgr::CopyFolder(std::string source, std::string destination, std::string root) {
+Routine CGamePreparedMgr::CopyFolder(std::string source, std::string rel) {
     std::vector<fs::path> files, folders;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(source, ec)) {
@@ -476,11 +471,11 @@ Routine CGamePreparedMgr::CopyFolder(std::string source, std::string destination
     for (const auto& f : files) {
         const std::string name = f.filename().string();
         if (f.string().find("version.txt") == std::string::npos) {
-            if (source == root && name == "files.txt") {
+            if (rel.empty() && name == "files.txt") {
                 m_CopyUpdateCopiedFiles += 1;  // goes in last, with the version
             } else {
                 try {
-                    m_Staged.AddCopy(f, Step(WithoutSlash(destination), name));
+                    m_Staged.AddCopy(f, rel + name);
                     m_CopyUpdateCopiedFiles += 1;
                 } catch (const std::exception& e) {
                     Log::Error(std::string("cannot copy staged file: ") + e.what());
@@ -490,11 +485,7 @@ Routine CGamePreparedMgr::CopyFolder(std::string source, std::string destination
         }
         co_await NextFrame{};
     }
-    for (const auto& d : folders) {
-        const std::string target = Step(WithoutSlash(destination), d.filename().string());
-        fs::create_directories(target, ec);
-        co_await CopyFolder(d.string(), target, root);
-    }
+    for (const auto& d : folders) co_await CopyFolder(d.string(), rel + d.filename().string() + "/");
 }
 
 // ---- version check, pop-ups, launch -------------------------------------------------------

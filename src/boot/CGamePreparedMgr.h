@@ -71,9 +71,10 @@ private:
     Routine DynamicParamRoutine();
     Routine OnExtractResource();
     Routine FetchPackaged(std::string name, std::string target, bool* ok);
-    Routine Copy1File(std::string path, std::string infile, std::string outfile);
+    Routine Copy1File(std::string path, std::string infile, std::string outfile, std::int64_t size);
     Routine CopyFolderWithProgress(std::string source, std::string destination, std::string versionCode);
-    Routine CopyFolder(std::string source, std::string destination, std::string root);
+    // Copies `source` into the root's next state under the list path prefix `rel`.
+    Routine CopyFolder(std::string source, std::string rel);
     Routine LaunchGame();
     void CopyInfoFileFinished();
     void InitCopyData(int copyNum);
@@ -93,6 +94,12 @@ private:
     std::vector<std::shared_ptr<WebRequest>> m_Requests;
     int m_PaceHook = 0;
 };
+
+struct BootEnv;
+// What a run killed in the middle of a change left: folders swapped halfway are
+// put back, stages and temporaries of the roots and of the data folder go. The
+// start-up component runs it before anything reads the asset root.
+void RecoverInterruptedChanges(const BootEnv& env);
 
 // "{0:N}" as en-US writes it: two decimals, comma grouping ("12,345.50").
 [[nodiscard]] std::string FormatN(double value);

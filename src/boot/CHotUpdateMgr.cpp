@@ -134,15 +134,18 @@ void CHotUpdateMgr::StartRequestServerFileInfo(Callback callback, bool isAuto) {
 
 Routine CHotUpdateMgr::FileListRoutine() {
     const BootEnv& env = CurrentBootEnv();
-    std::map<std::string, std::string> local;
+    std::map<std::string, LocalEntry> local;
     try {
-        local = LocalMd5Map(ReadFile(JoinRoot(env.assetRoot, "files.txt")));
+        local = LocalFileMap(ReadFile(JoinRoot(env.assetRoot, "files.txt")));
     } catch (const std::exception&) {
         // No local list: every server file is new.
     }
     m_ServerFileInfos.reset();
     m_ServerFilesMd5.clear();
     m_ListFetched = false;
+    // Files prepared for an earlier list never go in under this one.
+    m_Held.Discard();
+    m_Held.SetRoot(m_AssetBundleRootPath);
     RemoveTemporaries(m_AssetBundleRootPath);
 
     m_Request = WebRequest::Get(m_HotUpdateFilesUrl, SmallFetch(env, env.fileListMaxBytes));
@@ -153,33 +156,23 @@ Routine CHotUpdateMgr::FileListRoutine() {
     } else {
         const std::string body(request->text());
         Log::Error(body);
-        std::vector<std::string> kept;
-        int entries = 0, refusedEntries = 0;
-        for (auto& line : SplitKeepEmpty(body, '\n')) {
-            bool refused = false;
-            const auto entry = ParseFileListLine(line, &refused);
-            entries += entry.has_value();
-            refusedEntries += refused;
-            if (refused) {
-                // Never written, never listed: a path outside the root or an entry
-                // that cannot be checked after download.
-                Log::Error("refused file list entry: " + line);
-                continue;
+        std::string error;
+        // A list is applied whole or not at all, as if it could not be fetched.
+        if (auto list = ParseServerFileList(body, error)) {
+            for (const auto& entry : list->entries) {
+                const auto it = local.find(entry.path);
+                if (it != local.end() && SameFile(it->second, entry)) continue;
+                m_NeedUpdateFiles.push_back(entry.path);
+                m_NeedExpected[entry.path] = {entry.md5, entry.size};
+                hotUpdateResourceSize += static_cast<float>(static_cast<double>(entry.size) / 1024 / 1024);
             }
-            if (entry) {
-                const auto it = local.find(entry->path);
-                if ((it == local.end() || it->second != entry->md5) && !m_NeedExpected.contains(entry->path)) {
-                    m_NeedUpdateFiles.push_back(entry->path);
-                    m_NeedExpected[entry->path] = {entry->md5, entry->size};
-                    hotUpdateResourceSize += static_cast<float>(static_cast<double>(entry->size) / 1024 / 1024);
-                }
-            }
-            kept.push_back(std::move(line));
+            // Only a list with entries may stand in for the local one without any
+            // download (an error page served as text has none).
+            m_ListFetched = !list->entries.empty();
+            m_ServerFileInfos = std::move(list->lines);
+        } else {
+            Log::Error(error);
         }
-        m_ServerFileInfos = std::move(kept);
-        // Only a clean list may stand in for the local one without any download
-        // (an error page served as text has no entries at all).
-        m_ListFetched = entries > 0 && refusedEntries == 0;
     }
     request->Release();
     m_Request.reset();
@@ -208,6 +201,7 @@ void CHotUpdateMgr::InitHotUpdate() {
 
 void CHotUpdateMgr::DoHotUpdate() {
     m_Held.Discard();
+    m_Held.SetRoot(m_AssetBundleRootPath);
     curHotUpdateCount = 0;
     maxHotUpdateCount = static_cast<int>(m_NeedUpdateFiles.size());
     Report(0);
@@ -241,13 +235,13 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
     for (int i = start; i < count; ++i) {
         const std::string path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
         const Expected expected = m_NeedExpected[path];
-        const fs::path target = JoinRoot(m_AssetBundleRootPath, path);
         Log::Info(path);
         std::string error;
         fs::path temp;
         try {
-            fs::create_directories(target.parent_path());
-            temp = TemporaryNameFor(target);
+            // Written straight into the next state of the root, which nothing reads
+            // until every file has arrived and the whole state is swapped in.
+            temp = m_Held.Prepare(path);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -274,9 +268,7 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
             Report(3);
             co_return;
         }
-        // Held under its temporary name until every file has arrived, so the root
-        // never mixes new files with the old list.
-        m_Held.Add(temp, target);
+        m_Held.Add(path);
         curHotUpdateCount += 1;
         if (curHotUpdateCount == count) {
             m_Downloading = false;
@@ -293,9 +285,9 @@ bool CHotUpdateMgr::HotUpdateFinish() {
 
 bool CHotUpdateMgr::WriteListAndVersion() { return CommitHeldAndLists(); }
 
-// Moves every held download into place, then writes the list and, last, the
-// version: a version on disk vouches for its list and files. A failure puts back
-// the old files, list and version and keeps the downloads for a retry.
+// Swaps in the next state of the root: the held downloads, the new list and
+// version, and every other file as it was. A failure leaves the old root whole
+// and keeps the downloads for a retry.
 bool CHotUpdateMgr::CommitHeldAndLists() {
     if (!m_ServerFileInfos) {
         // Without a fetched server list there is nothing to vouch for: keep the local one.
@@ -306,15 +298,8 @@ bool CHotUpdateMgr::CommitHeldAndLists() {
     if (m_ServerFileInfos)
         for (const auto& line : *m_ServerFileInfos) list += line + "\n";
     std::string error;
-    try {
-        fs::create_directories(m_AssetBundleRootPath);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (error.empty() && m_Held.Commit({{JoinRoot(m_AssetBundleRootPath, "files.txt"), list},
-                                        {JoinRoot(m_AssetBundleRootPath, "version.txt"), serverVersionCode}},
-                                       error))
-        return true;
+    m_Held.SetRoot(m_AssetBundleRootPath);
+    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) return true;
     Log::Error("cannot put the downloaded files in place: " + error);
     return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the asset root in step with the hot-update server: fetches the control
-// file, compares versions, compares file lists by MD5, downloads changed files one
-// at a time (each checked against its listed MD5 and size before it replaces
-// anything), and writes the new list and version only after every file arrived.
+// file, compares versions, compares file lists by MD5 and size, downloads changed
+// files one at a time (each checked against its listed MD5 and size), and swaps
+// the new files, list and version in as one step only after every file arrived.
 #include "engine/core/Component.h"
 #include "engine/web/WebRequest.h"
 #include "src/boot/ReplaceSet.h"
@@ -79,7 +79,7 @@ private:
     Callback m_hotUpdateFilesCallback;
     bool m_Downloading = false;
     bool m_ListFetched = false;
-    ReplaceSet m_Held;  // verified downloads waiting to be moved into place
+    ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
     std::shared_ptr<WebRequest> m_Request;  // the one in flight, released on destroy
 };
 

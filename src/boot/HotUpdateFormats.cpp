@@ -55,7 +55,7 @@ std::vector<std::string> SplitKeepEmpty(std::string_view text, char sep) {
     }
 }
 
-std::optional<FileListEntry> ParseFileListLine(std::string_view line, bool* refused) {
+std::optional<FileListEntry> ParseFileListLine(std::string_view line, bool* refused, std::string* reason) {
     if (refused) *refused = false;
     if (line.find('|') == std::string_view::npos) return std::nullopt;
     const auto parts = SplitKeepEmpty(line, '|');
@@ -63,22 +63,74 @@ std::optional<FileListEntry> ParseFileListLine(std::string_view line, bool* refu
     e.path = parts[0];
     e.md5 = parts.size() > 1 ? std::string(Trim(parts[1])) : std::string();
     const auto size = parts.size() > 2 ? Number<std::int64_t>(parts[2]) : std::nullopt;
-    if (!IsSafeRelativePath(e.path) || !IsMd5Hex(e.md5) || !size) {
+    const char* why = !IsSafeRelativePath(e.path) ? "the path is not a plain path inside the root"
+                      : !IsMd5Hex(e.md5)          ? "the MD5 is not 32 lower-case hexadecimal digits"
+                      : !size                     ? "the size is not a whole number of bytes"
+                                                  : nullptr;
+    if (why) {
         if (refused) *refused = true;
+        if (reason) *reason = why;
         return std::nullopt;
     }
     e.size = *size;
     return e;
 }
 
-std::map<std::string, std::string> LocalMd5Map(std::string_view listText) {
-    std::map<std::string, std::string> out;
+std::optional<ServerFileList> ParseServerFileList(std::string_view body, std::string& error) {
+    ServerFileList list;
+    list.lines = SplitKeepEmpty(body, '\n');
+    // Each line is checked against the lines before it, so the first bad one is named.
+    std::map<std::string, std::size_t> files, folders;  // path -> line of the entry that makes it
+    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+        bool refused = false;
+        std::string reason;
+        auto entry = ParseFileListLine(list.lines[i], &refused, &reason);
+        if (entry) {
+            const std::string& path = entry->path;
+            const std::string first = path.substr(0, path.find('/'));
+            if (first == "files.txt" || first == "version.txt") {
+                reason = "the update writes " + first + " itself";
+            } else if (const auto f = files.find(path); f != files.end()) {
+                reason = "the path is listed twice (first on line " + std::to_string(f->second + 1) + ")";
+            } else if (const auto d = folders.find(path); d != folders.end()) {
+                reason = "line " + std::to_string(d->second + 1) + " needs this path as a folder";
+            } else {
+                for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+                    if (const auto g = files.find(path.substr(0, slash)); g != files.end()) {
+                        reason = "line " + std::to_string(g->second + 1) + " lists a file where this path needs a folder";
+                        break;
+                    }
+            }
+            if (reason.empty()) {
+                files.emplace(path, i);
+                for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+                    folders.emplace(path.substr(0, slash), i);
+                list.entries.push_back(std::move(*entry));
+                continue;
+            }
+        } else if (!refused) {
+            continue;  // no "|": not an entry, kept as it is
+        }
+        error = "refused file list entry: " + list.lines[i] + " (line " + std::to_string(i + 1) + ": " + reason +
+                "); the whole list is refused";
+        return std::nullopt;
+    }
+    return list;
+}
+
+std::map<std::string, LocalEntry> LocalFileMap(std::string_view listText) {
+    std::map<std::string, LocalEntry> out;
     for (const auto& line : SplitKeepEmpty(listText, '\n')) {
         if (line.find('|') == std::string::npos) continue;
         const auto parts = SplitKeepEmpty(line, '|');
-        out[parts[0]] = parts.size() > 1 ? parts[1] : std::string();
+        out[parts[0]] = {parts.size() > 1 ? parts[1] : std::string(), parts.size() > 2 ? parts[2] : std::string()};
     }
     return out;
+}
+
+bool SameFile(const LocalEntry& local, const FileListEntry& listed) {
+    const auto size = Number<std::int64_t>(local.size);
+    return local.md5 == listed.md5 && size && *size == listed.size;
 }
 
 VersionDecision DecideVersion(std::string_view local, std::string_view server, bool forced,

@@ -27,10 +27,31 @@ struct FileListEntry {
 
 // One "path|md5|size" line. Null for a line without "|" (ignored by comparisons)
 // and for one whose path, digest or size cannot be trusted (`refused` set).
-[[nodiscard]] std::optional<FileListEntry> ParseFileListLine(std::string_view line, bool* refused = nullptr);
+[[nodiscard]] std::optional<FileListEntry> ParseFileListLine(std::string_view line, bool* refused = nullptr,
+                                                            std::string* reason = nullptr);
 
-// path -> md5 of every line with "|", as the comparison reads the local list.
-[[nodiscard]] std::map<std::string, std::string> LocalMd5Map(std::string_view listText);
+// A server "files.txt" as one whole: its lines as split at LF (written back
+// unchanged as the new local list) and the entries of every line with "|".
+struct ServerFileList {
+    std::vector<std::string> lines;
+    std::vector<FileListEntry> entries;
+};
+// Null, with `error` naming the first bad line, for a list that contradicts
+// itself or that the game could not apply whole: a line the parser refuses, a
+// path listed twice, an entry named "files.txt" or "version.txt" (the update
+// writes those itself), or an entry naming a folder other entries need.
+[[nodiscard]] std::optional<ServerFileList> ParseServerFileList(std::string_view body, std::string& error);
+
+// The local list as the comparison reads it: path -> MD5 and size text of every
+// line with "|".
+struct LocalEntry {
+    std::string md5;
+    std::string size;
+};
+[[nodiscard]] std::map<std::string, LocalEntry> LocalFileMap(std::string_view listText);
+
+// Whether the local entry already is the listed file: same MD5 and same size.
+[[nodiscard]] bool SameFile(const LocalEntry& local, const FileListEntry& listed);
 
 // Outcome of comparing the local version with the server's: -1 nothing to do,
 // 1 changed files, 2 optional store update, 3 forced store update.

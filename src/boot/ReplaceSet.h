@@ -1,10 +1,16 @@
 #pragma once
-// Puts a set of prepared files into place as one step: each new file waits under
-// a temporary name beside its target; Commit moves them all in, then writes the
-// closing files (the list, then the version). Any failure puts back what was
-// there before and keeps the prepared files, so the step can simply be retried.
+// Puts a set of new files into a folder as one step that survives a kill at any
+// point. The new state is built beside the folder, in its stage
+// ("ROOT.tbtmp-stage"): the new files are written there at their own paths, and
+// Commit adds the closing files (the list, the version), hard-links every other
+// file of the folder in, flushes it all, and exchanges the stage with the folder
+// in one rename. Until that rename the folder is untouched; after it, the folder
+// is the new state whole. A file can become a folder and a folder a file: the
+// stage simply holds the new layout. Whatever a killed run leaves beside the
+// folder is removed by RecoverFolder at the next start.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,26 +23,33 @@ public:
     ReplaceSet& operator=(const ReplaceSet&) = delete;
     ~ReplaceSet() { Discard(); }
 
-    // Takes over a flushed temporary that will replace `target`; an earlier one
-    // for the same target is dropped.
-    void Add(std::filesystem::path temp, std::filesystem::path target);
-    // Copies `source` to a temporary beside `target` and adds it; throws on failure.
-    void AddCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+    // The folder the set replaces files in; another folder than before discards
+    // what was prepared.
+    void SetRoot(const std::filesystem::path& root);
+    [[nodiscard]] const std::filesystem::path& root() const noexcept { return m_Root; }
 
-    // Moves every file in, then writes each closing file whole. Returns false with
-    // `error` set after restoring the previous state.
-    [[nodiscard]] bool Commit(const std::vector<std::pair<std::filesystem::path, std::string>>& closing,
-                              std::string& error);
+    // Where the new file for the list path `rel` must be written (its folders
+    // made, anything already there removed). Add it once it is complete and flushed.
+    [[nodiscard]] std::filesystem::path Prepare(std::string_view rel);
+    void Add(std::string rel);
+    // Copies `source` in as the new `rel`; throws on failure.
+    void AddCopy(const std::filesystem::path& source, std::string_view rel);
 
-    // Removes the prepared temporaries.
+    // Writes each closing file (list path, whole text), keeps every other file of
+    // the folder, and swaps the new state in. Returns false with `error` set when
+    // the folder could not be changed; it then holds its previous state and the
+    // prepared files are kept, so Commit can simply be called again.
+    [[nodiscard]] bool Commit(const std::vector<std::pair<std::string, std::string>>& closing, std::string& error);
+
+    // Removes the stage and what was prepared in it.
     void Discard() noexcept;
-    [[nodiscard]] std::size_t size() const noexcept { return m_Pending.size(); }
+    [[nodiscard]] std::size_t size() const noexcept { return m_Added.size(); }
 
 private:
-    struct Pending {
-        std::filesystem::path temp, target;
-    };
-    std::vector<Pending> m_Pending;
+    void Open();
+    std::filesystem::path m_Root, m_Stage;
+    bool m_Open = false;  // the stage was made afresh for this set
+    std::vector<std::string> m_Added;
 };
 
 } // namespace tb

@@ -55,6 +55,12 @@ RootCheckResult CheckAssetRoot(const std::string& root, const std::optional<std:
          it.increment(ec))
         if (IsAtomicTemporaryName(it->path().filename().string()))
             r.problems.push_back("temporary left behind: " + it->path().string());
+    // Stages and swapped-out folders beside the root.
+    const fs::path folder(WithoutSlash(root));
+    const std::string prefix = folder.filename().string() + ".tbtmp-";
+    for (const auto& e : fs::directory_iterator(folder.parent_path(), ec))
+        if (e.path().filename().string().starts_with(prefix))
+            r.problems.push_back("temporary left behind: " + e.path().string());
     return r;
 }
 

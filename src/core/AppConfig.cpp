@@ -29,6 +29,10 @@ const std::vector<KnownKey>& KnownKeys() {
         {"fileListMaxBytes", 16777216},
         {"dynamicParamMaxBytes", 65536},
         {"downloadMaxBytes", 536870912},
+        // A file transfer ends within transferDeadlineSeconds plus its size at
+        // transferDeadlineBytesPerSecond (16 KB/s: a poor mobile link), however it trickles.
+        {"transferDeadlineSeconds", 30},
+        {"transferDeadlineBytesPerSecond", 16384},
         {"caBundle", ""},
     };
     return keys;

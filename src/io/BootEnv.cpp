@@ -5,6 +5,7 @@
 #include "src/core/CAppConst.h"
 #include "src/native/CAnalyticsSDK.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tb {
@@ -23,6 +24,7 @@ void FillFromSettings(BootEnv& env) {
         env.assetRoot = CAppConst::AssetBundleRootPath();
         env.stagingRoot = CAppConst::HotUpdateAssetBundleRootPath();
         env.appContentPath = CAppConst::AppContentPath();
+        env.dataFolder = Platform::Current().persistentDataPath().string();
     }
     env.controlFileUrl = [] { return CAppConst::RealHotUpdateUrl(); };
     env.dynamicParamUrl = [] { return CAppConst::DYNAMIC_PARAM_URL(); };
@@ -35,6 +37,8 @@ void FillFromSettings(BootEnv& env) {
     env.fileListMaxBytes = static_cast<std::int64_t>(config.GetNumber("fileListMaxBytes"));
     env.dynamicParamMaxBytes = static_cast<std::int64_t>(config.GetNumber("dynamicParamMaxBytes"));
     env.downloadMaxBytes = static_cast<std::int64_t>(config.GetNumber("downloadMaxBytes"));
+    env.transferDeadlineSeconds = config.GetNumber("transferDeadlineSeconds");
+    env.transferDeadlineBytesPerSecond = config.GetNumber("transferDeadlineBytesPerSecond");
     env.analytics = [](const std::string& text) { CVandrelAnalyticsSDK::CustomEvent(text); };
 }
 
@@ -61,8 +65,15 @@ WebRequestOptions FileDownloadOptions(const BootEnv& env, std::int64_t maxBytes,
     o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
     o.lowSpeedSeconds = env.lowSpeedSeconds;
     o.maxBytes = maxBytes;
+    o.timeoutSeconds = TransferDeadline(env, maxBytes);
     o.saveTo = std::move(saveTo);
     return o;
+}
+
+double TransferDeadline(const BootEnv& env, std::int64_t bytes) {
+    const double rate = env.transferDeadlineBytesPerSecond > 0 ? env.transferDeadlineBytesPerSecond : 1;
+    // Never 0, which would mean no limit at all.
+    return std::max(1.0, env.transferDeadlineSeconds + static_cast<double>(std::max<std::int64_t>(bytes, 0)) / rate);
 }
 
 } // namespace tb

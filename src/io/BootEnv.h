@@ -15,6 +15,7 @@ struct BootEnv {
     std::string assetRoot;       // the asset root, ends in "/"
     std::string stagingRoot;     // the staged-update folder, ends in "/"
     std::string appContentPath;  // packaged files: a folder or a file:// address, ends in "/"
+    std::string dataFolder;      // the writable data folder holding the roots and the settings
     std::function<std::string()> controlFileUrl;  // with its cache-busting query
     std::function<std::string()> dynamicParamUrl;
     std::string appVersion = "1.0.0";  // the application's own version string
@@ -27,6 +28,10 @@ struct BootEnv {
     std::int64_t fileListMaxBytes = 16 * 1024 * 1024;
     std::int64_t dynamicParamMaxBytes = 64 * 1024;
     std::int64_t downloadMaxBytes = 512LL * 1024 * 1024;  // queued downloads have no listed size
+    // Every file transfer ends within this many seconds plus its size at this
+    // rate, however slowly the server trickles.
+    double transferDeadlineSeconds = 30;
+    double transferDeadlineBytesPerSecond = 16 * 1024;
 
     std::function<void(const std::string&)> analytics;  // one event text
 };
@@ -39,9 +44,11 @@ void SetBootEnv(BootEnv env);
 void ClearBootEnv();
 
 // A download of one file into `saveTo`: the connect time-out and stall limit of the
-// environment, capped at `maxBytes` (no overall time-out: big files take their time).
+// environment, capped at `maxBytes`, and a deadline that grows with that size.
 [[nodiscard]] WebRequestOptions FileDownloadOptions(const BootEnv& env, std::int64_t maxBytes,
                                                     std::filesystem::path saveTo);
+// Seconds a transfer of `bytes` may take in all.
+[[nodiscard]] double TransferDeadline(const BootEnv& env, std::int64_t bytes);
 
 // Sends one analytics event text through the environment's sink.
 void SendAnalytics(const std::string& text);

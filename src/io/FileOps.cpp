@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,7 +21,70 @@ namespace {
     throw std::system_error(err, std::generic_category(), what + " " + path.string());
 }
 
+void (*s_StepHook)() = nullptr;
+
+std::filesystem::path FolderPath(const fs::path& folder) { return fs::path(WithoutSlash(folder.string())); }
+
+fs::path Sibling(const fs::path& folder, const char* suffix) {
+    const fs::path f = FolderPath(folder);
+    return f.parent_path() / (f.filename().string() + suffix);
+}
+
 } // namespace
+
+void SetCommitStepHook(void (*hook)()) noexcept { s_StepHook = hook; }
+void CommitStep() noexcept {
+    if (s_StepHook) s_StepHook();
+}
+
+fs::path StageFolderFor(const fs::path& folder) { return Sibling(folder, ".tbtmp-stage"); }
+
+fs::path SwapFolderIn(const fs::path& nextIn, const fs::path& folderIn) {
+    const fs::path next = FolderPath(nextIn), folder = FolderPath(folderIn);
+    const fs::path parent = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
+    CommitStep();
+    if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
+        SyncFolder(parent);
+        return next;
+    }
+    const int err = errno;
+    std::error_code ec;
+    if (err == ENOENT && !fs::exists(fs::symlink_status(folder, ec))) {
+        if (::rename(next.c_str(), folder.c_str()) != 0) Fail(errno, "cannot move into place", folder);
+        SyncFolder(parent);
+        return {};
+    }
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP) Fail(err, "cannot move into place", folder);
+    // No exchange here: two renames, the first undone by RecoverFolder if the second never happens.
+    const fs::path old = Sibling(folder, ".tbtmp-old");
+    fs::remove_all(old, ec);
+    if (::rename(folder.c_str(), old.c_str()) != 0) Fail(errno, "cannot move aside", folder);
+    SyncFolder(parent);
+    CommitStep();
+    if (::rename(next.c_str(), folder.c_str()) != 0) {
+        const int again = errno;
+        ::rename(old.c_str(), folder.c_str());
+        Fail(again, "cannot move into place", folder);
+    }
+    SyncFolder(parent);
+    return old;
+}
+
+void RecoverFolder(const fs::path& folderIn) noexcept {
+    const fs::path folder = FolderPath(folderIn);
+    const fs::path old = Sibling(folder, ".tbtmp-old");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(folder, ec)) && fs::is_directory(old, ec)) {
+        // A swap cut short between its two renames: the previous folder is the whole one.
+        fs::rename(old, folder, ec);
+        SyncFolder(folder.parent_path());
+    }
+    const std::string prefix = folder.filename().string() + ".tbtmp-";
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(folder.parent_path().empty() ? fs::path(".") : folder.parent_path(), ec))
+        if (e.path().filename().string().starts_with(prefix)) found.push_back(e.path());
+    for (const auto& p : found) fs::remove_all(p, ec);
+}
 
 void SyncFolder(const fs::path& dir) noexcept {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/CameraTweens.h"
 #include "engine/tween/GraphicTweens.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TextTweens.h"
@@ -226,6 +228,30 @@ Tween CDoTweenHelper::DOSizeDelta(Node* go, Vector2 endValue, int etype, float d
     Tween t = TweenSizeDelta(*rect, endValue, duration);
     t.SetEase(ease);
     CallOnComplete(t, go, std::move(luafunc), "DOSizeDelta");
+    return t;
+}
+
+Tween CDoTweenHelper::CameraSize(Camera* camera, float endValue, float duration, Callback luaFunc) {
+    if (camera == nullptr) {
+        Log::Error("CDoTweenHelper.CameraSize: no camera");
+        return {};
+    }
+    Tween t = TweenFieldOfView(*camera, endValue, duration);
+    // Always attached: a completion without a script function is reported, not a crash.
+    t.OnComplete([fn = std::move(luaFunc)] {
+        if (fn) Guard("CameraSize", fn);
+        else Log::Error("CDoTweenHelper.CameraSize: no function to call at the end");
+    });
+    return t;
+}
+
+Tween CDoTweenHelper::CameraOrthoSize(Camera* camera, float endValue, float duration, ObjectCallback luafunc) {
+    if (camera == nullptr) {
+        Log::Error("CDoTweenHelper.CameraOrthoSize: no camera");
+        return {};
+    }
+    Tween t = TweenOrthographicSize(*camera, endValue, duration);
+    CallOnComplete(t, camera->node(), std::move(luafunc), "CameraOrthoSize");
     return t;
 }
 

@@ -18,6 +18,7 @@ namespace tb {
 
 class Node;
 class RectTransform;
+class Camera;
 
 class CDoTweenHelper {
 public:
@@ -44,6 +45,9 @@ public:
                        int lType, float delay);
     Tween ScaleXY(Node* go, Vector2 endvalue, int etype, float duration, ObjectCallback luafunc, float delayTime);
     Tween DOSizeDelta(Node* go, Vector2 endValue, int etype, float duration, ObjectCallback luafunc);
+    // The field of view; the completion always calls luaFunc (a missing one is an error line).
+    Tween CameraSize(Camera* camera, float endValue, float duration, Callback luaFunc);
+    Tween CameraOrthoSize(Camera* camera, float endValue, float duration, ObjectCallback luafunc);
     Tween Fade(Node* go, float to, float duration, ObjectCallback luafunc, float delay);
     Tween FadeLoop(Node* go, float to, float duration, int loopNum, ObjectCallback luafunc, int loopType, float delay);
     Tween FadeGroup(Node* go, float to, int ease, float duration, float delay, ObjectCallback luafunc);

@@ -3,6 +3,7 @@
 // `tw:IsActive()`, `h:Kill(tw, false)`.
 
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "src/lua/Bind.h"
 #include "src/tween/CDoTweenHelper.h"
@@ -81,6 +82,8 @@ void BindTween(lua::Binder& b) {
             "ScaleXYZLoop")
         .Method<&OrNil<&H::ScaleXY, Node*, Vector2, int, float, H::ObjectCallback, float>>("ScaleXY")
         .Method<&OrNil<&H::DOSizeDelta, Node*, Vector2, int, float, H::ObjectCallback>>("DOSizeDelta")
+        .Method<&OrNil<&H::CameraSize, Camera*, float, float, H::Callback>>("CameraSize")
+        .Method<&OrNil<&H::CameraOrthoSize, Camera*, float, float, H::ObjectCallback>>("CameraOrthoSize")
         .Method<&OrNil<&H::Fade, Node*, float, float, H::ObjectCallback, float>>("Fade")
         .Method<&OrNil<&H::FadeLoop, Node*, float, float, int, H::ObjectCallback, int, float>>("FadeLoop")
         .Raw<&FadeGroup>("FadeGroup")
@@ -103,10 +106,21 @@ void BindTween(lua::Binder& b) {
         .Method<&H::KillUITextTween>("KillUITextTween");
 }
 
+// The camera's lens as scripts set it; its other settings read as declared fields.
+void BindCamera(lua::Binder& b) {
+    b.Class<Camera>("Camera")
+        .Base<Component>()
+        .Field<&Camera::fieldOfView>("fieldOfView")
+        .Field<&Camera::orthographicSize>("orthographicSize")
+        .Field<&Camera::orthographic>("orthographic")
+        .StaticProperty<&Camera::main>("main");
+}
+
 } // namespace
 
 void RegisterTweenTypes() {
     lua::AddBinding("Tween", &BindTween);
+    lua::AddBinding("Camera", &BindCamera);
 }
 
 } // namespace tb

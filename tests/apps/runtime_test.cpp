@@ -2,6 +2,8 @@
 // command line, the exit status, the log and the native journal.
 #include "tests/apps/RuntimeFixture.h"
 
+#include "engine/bundle/Decode.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +53,9 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
         {Base() + " --lang klingon", "unknown language"},
         {Base() + " --input " + (dir / "input.txt").string(), "line 2"},
         {"run --package " + package.string() + " --data " + (dir / "plain-file").string(), "unusable data folder"},
+        {Base() + " --audio loud", "--audio takes null or device"},
+        {Base() + " --audio-out " + (dir / "no-such-folder" / "mix.wav").string(), "cannot write"},
+        {Base() + " --audio device --audio-out " + (dir / "mix.wav").string(), "exclude each other"},
     };
     for (const auto& c : cases) {
         Result r = Run(c.args);
@@ -141,6 +146,109 @@ function luaMain:onFixedUpdate() end
     EXPECT_THAT(r.log, HasSubstr("answer for login: {\"uid\":42}"));
     EXPECT_THAT(tb::ReadFile(dir / "native.jsonl"),
                 HasSubstr(R"({"class":"com.sdk.login.LoginBridge","method":"Login","arg":"guest"})"));
+}
+
+// Noise that no other stretch of itself resembles, so correlation finds it exactly.
+std::vector<float> Noise(std::uint32_t seed, std::size_t n) {
+    std::vector<float> out(n);
+    for (auto& v : out) {
+        seed = seed * 1664525u + 1013904223u;
+        v = 0.3f * (float(seed >> 8) / float(1u << 24) * 2.0f - 1.0f);
+    }
+    return out;
+}
+
+void WriteWav(const fs::path& path, const std::vector<float>& mono) {
+    const auto bytes = tb::EncodeWav16(1, 48000, mono);
+    tb::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// The offset at which `pattern` best matches `signal` (plain correlation).
+std::size_t BestMatch(const std::vector<float>& signal, const std::vector<float>& pattern) {
+    std::size_t best = 0;
+    double bestScore = -1;
+    for (std::size_t at = 0; at + pattern.size() <= signal.size(); ++at) {
+        double score = 0;
+        for (std::size_t i = 0; i < pattern.size(); ++i) score += double(signal[at + i]) * pattern[i];
+        if (score > bestScore) {
+            bestScore = score;
+            best = at;
+        }
+    }
+    return best;
+}
+
+int FrameLogged(const std::string& log, const std::string& what) {
+    auto at = log.find(what + " at frame ");
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + what.size() + 10);
+}
+
+TEST_F(Runtime, TheAudioFileHoldsTheMusicAndASoundFromTheFramesTheyStarted) {
+    const auto theme = Noise(1, 48000);
+    const auto hit = Noise(2, 9600);
+    const fs::path src = dir / "sounds";
+    fs::create_directories(src);
+    WriteWav(src / "theme.wav", theme);
+    WriteWav(src / "hit.wav", hit);
+    tb::WriteFileAtomic(src / "pack.json", R"({"bundles":[
+      {"name":"music_theme","assets":[{"name":"theme","kind":"AudioClip","file":"theme.wav"}]},
+      {"name":"sound_hit","assets":[{"name":"hit","kind":"AudioClip","file":"hit.wav"}]}]})");
+    ASSERT_EQ(Run("pack " + src.string() + " " + (data / "tamblern").string()).status, 0);
+    Game(R"(
+luaMain = {}
+function luaMain:init()
+  Debug.Log("music at frame " .. Time.frameCount)
+  CAudioMgr.Instance:PlayMusic("theme", true)
+  start = Time.frameCount
+end
+function luaMain:onUpdate()
+  if Time.frameCount == start + 7 then
+    Debug.Log("sound at frame " .. Time.frameCount)
+    assert(CAudioMgr.Instance:PlaySound("hit", false, false).id == 1)
+  end
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    const fs::path wavPath = dir / "mix.wav";
+    Result r = Run(Base() + " --dt 0.0166666666666667 --frames 60 --audio-out " + wavPath.string());
+    ASSERT_EQ(r.status, 0) << r.log;
+    const int musicFrame = FrameLogged(r.log, "music");
+    const int soundFrame = FrameLogged(r.log, "sound");
+    ASSERT_GT(musicFrame, 0) << r.log;
+    ASSERT_EQ(soundFrame, musicFrame + 7) << r.log;
+    const auto bytes = tb::ReadFile(wavPath);
+    const auto wav = tb::DecodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_EQ(wav.error, "");
+    ASSERT_EQ(wav.samples.size(), std::size_t(60 * 800 * 2));
+    std::vector<float> left(60 * 800);
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = wav.samples[2 * i];
+    // Silence until the frame the music started; the music from its first frame on (the
+    // pattern skips the fade-in).
+    const std::size_t musicAt = std::size_t(musicFrame - 1) * 800;
+    for (std::size_t i = 0; i < musicAt; ++i) ASSERT_EQ(left[i], 0.0f) << i;
+    const std::vector<float> themePart(theme.begin() + 300, theme.begin() + 2348);
+    EXPECT_EQ(BestMatch(left, themePart), musicAt + 300);
+    // Without the music what is left is the sound, starting at its frame.
+    std::vector<float> rest(left.size());
+    for (std::size_t i = musicAt; i < left.size(); ++i) rest[i] = left[i] - theme[(i - musicAt) % theme.size()];
+    const std::vector<float> hitPart(hit.begin() + 300, hit.begin() + 2348);
+    EXPECT_EQ(BestMatch(rest, hitPart), std::size_t(soundFrame - 1) * 800 + 300);
+    // The same run again writes the same file.
+    Run(Base() + " --dt 0.0166666666666667 --frames 60 --audio-out " + (dir / "again.wav").string());
+    EXPECT_EQ(tb::ReadFile(dir / "again.wav"), bytes);
+}
+
+TEST_F(Runtime, AMachineWithoutAnAudioDeviceFallsBackToNullWithOneWarning) {
+    Game(kQuietMain);
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Result r = Run(Base() + " --dt 0.02 --frames 3 --audio device");
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[warning] audio: no audio device"));
+    const auto first = r.log.find("no audio device");
+    EXPECT_EQ(r.log.find("no audio device", first + 1), std::string::npos) << r.log;
 }
 
 TEST_F(Runtime, AFrameworkThatFailsToStartEndsTheRunWithStatusThree) {

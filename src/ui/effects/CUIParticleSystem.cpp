@@ -13,14 +13,8 @@ namespace tb {
 namespace {
 
 std::shared_ptr<Material> HiddenMaterial() {
-    return std::make_shared<Material>(CUIParticleSystem::kHiddenShader, CUIParticleSystem::kHiddenShader,
-                                      nlohmann::json::object());
-}
-
-// The texture a material draws with as its "_MainTex", when it holds one.
-std::shared_ptr<Texture> MainTexOf(const Material& material) {
-    (void)material;
-    return nullptr;
+    RegisterHiddenParticleShader();
+    return std::make_shared<Material>(CUIParticleSystem::kHiddenShader, CUIParticleSystem::kHiddenShader);
 }
 
 } // namespace
@@ -41,18 +35,17 @@ bool CUIParticleSystem::Initialize() {
         if (!_particleSystem.get()) return false;
         if (!particleRenderer.get())
             particleRenderer = Handle<ParticleSystemRenderer>(node()->AddComponent<ParticleSystemRenderer>());
-        const auto& material = particleRenderer->sharedMaterial;
-        if (material && material->HasProperty("_MainTex"))
-            if (auto texture = MainTexOf(*material)) particleTexture = std::move(texture);
+        const auto material = particleRenderer->sharedMaterial();
+        if (material && material->HasProperty("_MainTex")) particleTexture = material->GetTexture("_MainTex");
         _particleSystem->main.scalingMode = ParticleScalingMode::Local;
         _particles.clear();
         _particles.shrink_to_fit();
         // The effect's own drawing shows nothing; these quads stand in for it.
-        particleRenderer->sharedMaterial = HiddenMaterial();
-    } else if (!particleRenderer.get() || !particleRenderer->sharedMaterial) {
+        particleRenderer->SetSharedMaterial(HiddenMaterial());
+    } else if (!particleRenderer.get() || !particleRenderer->sharedMaterial()) {
         if (!particleRenderer.get())
             particleRenderer = Handle<ParticleSystemRenderer>(node()->AddComponent<ParticleSystemRenderer>());
-        particleRenderer->sharedMaterial = HiddenMaterial();
+        particleRenderer->SetSharedMaterial(HiddenMaterial());
     }
     if (_particles.empty()) _particles.resize(static_cast<std::size_t>(std::max(_particleSystem->main.maxParticles, 0)));
     if (particleTexture) _uv = {0, 0, 1, 1};

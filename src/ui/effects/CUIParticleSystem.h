@@ -24,14 +24,14 @@ public:
     static constexpr const char* TypeName = "CUIParticleSystem";
     static void Declare(TypeBuilder<CUIParticleSystem>& t);
 
-    static constexpr const char* kHiddenShader = "UI/Particles/Hidden";
+    static constexpr const char* kHiddenShader = kHiddenParticleShader;
 
     std::shared_ptr<Texture> particleTexture;
     std::shared_ptr<Sprite> particleSprite;
     Handle<ContentSizeFitter> csf;  // kept for the scene; not used here
 
     // particleTexture, else the sprite's texture, else none.
-    [[nodiscard]] std::shared_ptr<Texture> mainTexture() const;
+    [[nodiscard]] std::shared_ptr<Texture> mainTexture() const override;
 
     // Finds the effect and prepares the scratch arrays and UVs; false without an effect.
     bool Initialize();

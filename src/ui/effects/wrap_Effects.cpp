@@ -5,6 +5,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "src/lua/Bind.h"
 #include "src/ui/effects/CFrameAnimations.h"
+#include "src/ui/effects/CModelColorFlash.h"
 #include "src/ui/effects/CTweenAnimations.h"
 #include "src/ui/effects/CUIParticleSystem.h"
 #include "engine/particles/ParticleSystem.h"
@@ -89,8 +90,8 @@ void BindParticles(lua::Binder& b) {
         .Property<&ParticleSystem::time>("time");
     b.Class<ParticleSystemRenderer>("ParticleSystemRenderer")
         .Base<Component>()
-        .Property<[](const ParticleSystemRenderer& r) { return r.sharedMaterial; },
-                  [](ParticleSystemRenderer& r, Material* m) { r.sharedMaterial = Shared(m); }>(
+        .Property<[](const ParticleSystemRenderer& r) { return r.sharedMaterial(); },
+                  [](ParticleSystemRenderer& r, Material* m) { r.SetSharedMaterial(Shared(m)); }>(
             "sharedMaterial");
     b.Class<CUIParticleSystem>("CUIParticleSystem")
         .Base<Graphic>()
@@ -140,6 +141,11 @@ void BindEffects(lua::Binder& b) {
         .Method<&CBubbleAnim::SetShakeAnim>("SetShakeAnim")
         .Method<&CBubbleAnim::StopShake>("StopShake");
     b.Class<CResetSpine>("CResetSpine").Base<Component>();
+    b.Class<CModelColorFlash>("CModelColorFlash")
+        .Base<Component>()
+        .Static<&CModelColorFlash::AddComponent>("AddComponent")
+        .Method<&CModelColorFlash::SetFlash>("SetFlash")
+        .Property<[](const CModelColorFlash& c) { return c.m_ChildMatList; }>("m_ChildMatList");
     b.Class<CImageFrameAnimation>("CImageFrameAnimation")
         .Base<Component>()
         .Method<&CImageFrameAnimation::ChangeName>("ChangeName")
@@ -202,6 +208,7 @@ void RegisterEffectsTypes() {
     TypeRegistry::Register<CLoopMoveTween>();
     TypeRegistry::Register<CBubbleAnim>();
     TypeRegistry::Register<CResetSpine>();
+    TypeRegistry::Register<CModelColorFlash>();
     TypeRegistry::Register<CImageFrameAnimation>();
     TypeRegistry::Register<CUIVisibilityController>();
     TypeRegistry::Register<ReferGameObjects>();

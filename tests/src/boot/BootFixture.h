@@ -70,6 +70,7 @@ protected:
         env.assetRoot = (base / "persistent" / "tamblern").string() + "/";
         env.stagingRoot = (base / "persistent" / "hotupdatestreamingassets").string() + "/";
         env.appContentPath = (base / "install" / "StreamingAssets").string() + "/";
+        env.dataFolder = (base / "persistent").string();
         CAppConst::UPDATE_URL = server.url("/update_control.txt");
         env.controlFileUrl = [] { return CAppConst::RealHotUpdateUrl(); };
         env.dynamicParamUrl = [this] { return server.url("/ServerLink/server/getUrl4codeAndType?code=x&type=all"); };

@@ -126,6 +126,42 @@ TEST_F(FlowTest, FirstRunExtractsInBatchesThenChecksAndLaunches) {
     EXPECT_TRUE(CheckAssetRoot(root(), "1.2.3").ok());
 }
 
+// What a killed run leaves in the data folder is swept at the next start before
+// the root is read: temporaries of the stored settings and of saved files, a
+// stage, temporaries inside the roots. A root moved aside by a swap cut short
+// is put back and not extracted again.
+TEST_F(FlowTest, TheStartSweepsTheDataFolderAndPutsBackASwappedOutRoot) {
+    MakePackage(PackageFiles(3));
+    ServeControl("1.2.3");
+    Boot();
+    ASSERT_TRUE(CheckAssetRoot(root(), "1.2.3").ok());
+    const fs::path data = base / "persistent";
+    const std::vector<fs::path> left = {data / "settings.json.tbtmp-77-3", data / "data" / "save.txt.tbtmp-77-c4",
+                                        data / "tamblern.tbtmp-stage" / "lua" / "m0.lua",
+                                        data / "hotupdatestreamingassets.tbtmp-stage" / "x",
+                                        data / "tamblern" / "lua" / "m1.lua.tbtmp-77-c9"};
+    for (const auto& p : left) {
+        fs::create_directories(p.parent_path());
+        WriteFileAtomic(p, "left by a killed run");
+    }
+    events.clear();
+    Boot();
+    EXPECT_EQ(Ids(events), (std::vector<std::string>{"1", "15", "17"})) << "no extraction";
+    for (const auto& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_FALSE(fs::exists(data / "tamblern.tbtmp-stage"));
+    EXPECT_TRUE(fs::exists(data / "data"));
+    auto check = CheckAssetRoot(root(), "1.2.3");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+
+    // Killed between the two renames of a swap where names cannot be exchanged.
+    fs::rename(data / "tamblern", data / "tamblern.tbtmp-old");
+    events.clear();
+    Boot();
+    EXPECT_EQ(Ids(events), (std::vector<std::string>{"1", "15", "17"})) << "no extraction";
+    check = CheckAssetRoot(root(), "1.2.3");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
 TEST_F(FlowTest, PackageReadThroughFileAddresses) {
     MakePackage(PackageFiles(17));
     ServeControl("1.2.3");

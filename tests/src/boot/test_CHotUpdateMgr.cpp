@@ -31,6 +31,14 @@ protected:
         s.Get("/hot/fault/oversize", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(1000, 'f') + "tail", "application/octet-stream");
         });
+        // Two bytes every half second: above any stall limit, never done.
+        s.Get("/hot/fault/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 50 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (released) return false;
+                return sink.write("ff", 2);
+            });
+        });
         s.Get("/hot/fault/stall", [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 1000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content(std::string(1000, 'f'), "application/octet-stream");
@@ -205,27 +213,87 @@ TEST_F(HotUpdateTest, EveryFaultLeavesTheOldRootIntact) {
     }
 }
 
-TEST_F(HotUpdateTest, TraversalEntriesAreRefusedAndNeverWritten) {
+// A list with any entry the game cannot apply whole (outside the root, listed
+// twice, a file where a folder is needed, a name the update writes itself) is
+// refused as an unreachable one is: nothing is fetched, the old root and version stay.
+// A trickling server is given up at the transfer's deadline (a fixed part plus
+// the listed size at the slowest rate allowed), far below the stall limit.
+TEST_F(HotUpdateTest, ATricklingServerIsGivenUpAtTheDeadline) {
+    BootEnv env = CurrentBootEnv();
+    env.lowSpeedSeconds = 600;
+    env.transferDeadlineSeconds = 1;
+    env.transferDeadlineBytesPerSecond = 1000;
+    SetBootEnv(env);
     WriteContent(root(), kOld, "1.2.3");
+    Serve("hot/files.txt", "fault/trickle|" + kFaultMd5 + "|1000\n");
+    Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{0, 3}));
+    EXPECT_TRUE(Logged(LogLevel::Error, "timed out")) << "given up by the deadline";
+    Node::DestroyImmediate(CHotUpdateMgr::Instance()->node());  // the run gives up: its stage goes
+    const auto check = CheckAssetRoot(root(), "1.2.3");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
+// The local entry has the server's MD5 but another size: the file is fetched,
+// so the new list never lists a size the file does not have.
+TEST_F(HotUpdateTest, AnEntryWithTheLocalMd5ButAnotherSizeIsFetched) {
+    WriteContent(root(), kOld, "1.2.3");
+    const std::string md5 = CUtility::Md5("kept");
+    std::string list = ReadFile(root() + "files.txt");
+    const std::string good = "keep.bin|" + md5 + "|4";
+    list.replace(list.find(good), good.size(), "keep.bin|" + md5 + "|999");
+    WriteFileAtomic(root() + "files.txt", list);
+    Publish(kOld, "1.3.0");
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(CHotUpdateMgr::Instance()->needUpdateFiles(), (std::vector<std::string>{"keep.bin"}));
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
+// A file that becomes a folder and a folder that becomes a file, in one update;
+// nothing of the old layout stays beside the root, and files no list names stay.
+TEST_F(HotUpdateTest, LayoutChangesApplyInOneUpdate) {
+    WriteContent(root(), {{"a/b", "a file"}, {"c/d/e", "in a folder"}, {"c/d/f", "beside it"}, {"x.txt", "x"}},
+                 "1.2.3");
+    WriteFileAtomic(root() + "saves.dat", "unlisted");
+    Publish({{"a/b/c", "now in a folder"}, {"c/d", "now a file"}, {"x.txt", "x"}}, "1.3.0");
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_EQ(Read("a/b/c"), "now in a folder");
+    EXPECT_EQ(Read("c/d"), "now a file");
+    EXPECT_EQ(Read("saves.dat"), "unlisted");
+    for (const auto& e : fs::directory_iterator(base / "persistent"))
+        EXPECT_EQ(e.path().filename().string().find(".tbtmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(HotUpdateTest, TraversalEntriesRefuseTheWholeList) {
+    const std::string oldList = WriteContent(root(), kOld, "1.2.3");
     Serve("evil.txt", "outside");
     Serve("hot/ok.txt", "fine");
     const std::string md5 = CUtility::Md5("outside");
-    std::string list = "ok.txt|" + CUtility::Md5("fine") + "|4\n";
     for (const char* p : {"../evil.txt", "../../evil.txt", "/tmp/evil.txt", "a\\..\\evil.txt", "C:evil.txt",
-                          "sub/../../evil.txt"})
-        list += std::string(p) + "|" + md5 + "|7\n";
-    Serve("hot/files.txt", list);
-    Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
-    ASSERT_EQ(Check(), 1);
-    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(CHotUpdateMgr::Instance()->needUpdateFiles(), (std::vector<std::string>{"ok.txt"}));
-    EXPECT_TRUE(Logged(LogLevel::Error, "refused file list entry: ../evil.txt"));
-    EXPECT_FALSE(fs::exists(base / "persistent" / "evil.txt"));
-    EXPECT_FALSE(fs::exists(base / "evil.txt"));
-    EXPECT_FALSE(fs::exists("/tmp/evil.txt") && ReadFile("/tmp/evil.txt") == "outside");
-    const auto check = CheckAssetRoot(root(), "1.3.0");
-    EXPECT_TRUE(check.ok()) << check.Describe();
-    EXPECT_EQ(Read("files.txt").find("evil"), std::string::npos);
+                          "sub/../../evil.txt", "ok.txt", "ok.txt/x", "files.txt", "version.txt"}) {
+        SCOPED_TRACE(p);
+        const std::string bad = std::string(p) + "|" + md5 + "|7";
+        Serve("hot/files.txt", "ok.txt|" + CUtility::Md5("fine") + "|4\n" + bad + "\n");
+        Serve("update_control.txt", ControlFile("1.3.0", "0", hotUrl()));
+        ASSERT_EQ(Check(), 1);
+        server.clearRequests();
+        EXPECT_EQ(Download(), (std::vector<int>{2}));
+        EXPECT_TRUE(CHotUpdateMgr::Instance()->needUpdateFiles().empty());
+        EXPECT_TRUE(Logged(LogLevel::Error, "refused file list entry: " + bad + " (line 2: "));
+        for (const auto& r : server.requests()) EXPECT_EQ(r.find("ok.txt"), std::string::npos) << r;
+        EXPECT_FALSE(fs::exists(base / "persistent" / "evil.txt"));
+        EXPECT_FALSE(fs::exists(base / "evil.txt"));
+        EXPECT_FALSE(fs::exists(root() + "ok.txt"));
+        EXPECT_EQ(Read("files.txt"), oldList);
+        const auto check = CheckAssetRoot(root(), "1.2.3");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+    }
 }
 
 TEST_F(HotUpdateTest, StagingTargetLeavesTheRootAlone) {

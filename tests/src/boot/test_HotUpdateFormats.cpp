@@ -68,9 +68,56 @@ TEST(HotUpdateFormats, FileListLines) {
 TEST(HotUpdateFormats, SplitKeepsEmptyParts) {
     EXPECT_EQ(tb::SplitKeepEmpty("a\nb\n", '\n'), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(tb::SplitKeepEmpty("", '\n'), (std::vector<std::string>{""}));
-    const auto m = tb::LocalMd5Map("a|1|2\nplain\nb|3|4\n");
+    const auto m = tb::LocalFileMap("a|1|2\nplain\nb|3|4\n");
     EXPECT_EQ(m.size(), 2u);
-    EXPECT_EQ(m.at("b"), "3");
+    EXPECT_EQ(m.at("b").md5, "3");
+    EXPECT_EQ(m.at("b").size, "4");
+}
+
+// The local entry stands for the listed file only with the same MD5 and size.
+TEST(HotUpdateFormats, LocalEntriesMatchByMd5AndSize) {
+    const std::string md5 = "0123456789abcdef0123456789abcdef";
+    const tb::FileListEntry listed{"a", md5, 12};
+    EXPECT_TRUE(tb::SameFile({md5, "12"}, listed));
+    EXPECT_TRUE(tb::SameFile({md5, "12\r"}, listed));
+    EXPECT_FALSE(tb::SameFile({md5, "13"}, listed));
+    EXPECT_FALSE(tb::SameFile({md5, ""}, listed));
+    EXPECT_FALSE(tb::SameFile({"ffffffffffffffffffffffffffffffff", "12"}, listed));
+}
+
+// A list is taken whole or refused whole; the error names the first bad line.
+TEST(HotUpdateFormats, SelfContradictingServerListsAreRefusedWhole) {
+    const std::string m = "|0123456789abcdef0123456789abcdef|1";
+    struct Case { std::string body; std::string badLine; std::size_t entries; };
+    const Case cases[] = {
+        {"a" + m + "\nb/c" + m + "\n", "", 2},
+        {"a" + m + "\nno separator\n\nb" + m, "", 2},  // lines without "|" are no entries
+        {"a/b" + m + "\na/c" + m + "\n", "", 2},        // siblings share a folder
+        {"ab" + m + "\na/b" + m + "\n", "", 2},         // "ab" is no folder of "a/b"
+        {"a" + m + "\nb" + m + "\na" + m + "\n", "line 3", 0},
+        {"files.txt" + m + "\n", "line 1", 0},
+        {"a" + m + "\nversion.txt" + m + "\n", "line 2", 0},
+        {"files.txt/x" + m + "\n", "line 1", 0},
+        {"a/b" + m + "\na" + m + "\n", "line 2", 0},    // a file where a folder is needed
+        {"a" + m + "\na/b/c" + m + "\n", "line 2", 0},  // a folder where a file is listed
+        {"x" + m + "\n../evil" + m + "\n", "line 2", 0},
+        {"x|0123|1\ny" + m + "\n", "line 1", 0},
+        {"x" + m + "\ny|0123456789abcdef0123456789abcdef|big\nx" + m, "line 2", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string error;
+        const auto list = tb::ParseServerFileList(c.body, error);
+        if (c.badLine.empty()) {
+            ASSERT_TRUE(list.has_value()) << error;
+            EXPECT_EQ(list->entries.size(), c.entries);
+            EXPECT_EQ(list->lines, tb::SplitKeepEmpty(c.body, '\n'));
+        } else {
+            EXPECT_FALSE(list.has_value());
+            EXPECT_EQ(error.rfind("refused file list entry: ", 0), 0u) << error;
+            EXPECT_NE(error.find("(" + c.badLine + ": "), std::string::npos) << error;
+        }
+    }
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include "src/boot/RootCheck.h"
 #include "tests/engine/web/LoopbackServer.h"
 #include "tests/src/boot/RunProcess.h"
+#include "tests/src/boot/Scratch.h"
 
 #include "engine/platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -34,6 +37,10 @@ std::string Slurp(const fs::path& p) {
     return s.str();
 }
 
+bool HaveStraceInjection() {
+    return ::system("strace -o /dev/null -e inject=getpid:error=EPERM true >/dev/null 2>&1") == 0;
+}
+
 // Root problems other than temporaries, which a killed run may leave until the next start.
 std::vector<std::string> Damage(const RootCheckResult& r) {
     std::vector<std::string> out;
@@ -45,7 +52,7 @@ std::vector<std::string> Damage(const RootCheckResult& r) {
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tb_rt_" + std::to_string(::getpid()) + "_" +
+        dir = ScratchFolder() / ("tb_rt_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "www");
@@ -71,17 +78,19 @@ protected:
     }
     void TearDown() override {
         server.Stop();
-        fs::remove_all(dir);
+        if (!std::getenv("TB_KEEP")) fs::remove_all(dir);
     }
 
-    void Source(const std::string& name, int files, const std::string& version, std::size_t size = 100) {
+    // `files` files of `size` bytes; every `changeEvery`-th one differs between versions.
+    void Source(const std::string& name, int files, const std::string& version, std::size_t size = 100,
+                int changeEvery = 1) {
         const fs::path src = dir / name;
         fs::create_directories(src / "lua");
         WriteFileAtomic(src / "lua" / "luaMain.lua", GameScript(version));
         for (int i = 0; i < files; ++i) {
             fs::create_directories(src / "res" / std::to_string(i % 7));
             WriteFileAtomic(src / "res" / std::to_string(i % 7) / ("f" + std::to_string(i) + ".bin"),
-                            std::string(size, static_cast<char>('a' + i % 26)) + version);
+                            std::string(size, static_cast<char>('a' + i % 26)) + (i % changeEvery == 0 ? version : ""));
         }
     }
     int Tool(const std::vector<std::string>& args) {
@@ -203,11 +212,11 @@ TEST_F(RuntimeTest, KilledDuringTheDownloadLoopThenStartedAgain) {
     EXPECT_TRUE(check.ok()) << check.Describe();
 }
 
-// Every rename the update makes fails once in turn, then every write from some
-// point on (a disk filling up): the root is always the old one or the new one,
-// a failure is reported, and a later clean run finishes the update.
+// Every rename, link and folder the update makes fails once in turn, then every
+// write from some point on (a disk filling up): the root is always the old one or
+// the new one, a failure is reported, and a later clean run finishes the update.
 TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
-    if (::system("strace -o /dev/null -e inject=getpid:error=EPERM true >/dev/null 2>&1") != 0)
+    if (!HaveStraceInjection())
         GTEST_SKIP() << "strace with fault injection is not available here";
     Source("v1", 4, "v1");
     Source("v2", 4, "v2");
@@ -231,7 +240,7 @@ TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
     int injected = 0;
     for (int n = 1; n <= 60; ++n) {
         SCOPED_TRACE("rename " + std::to_string(n));
-        (void)runInjected("rename,renameat,renameat2", "error=EIO:when=" + std::to_string(n));
+        (void)runInjected("rename,renameat,renameat2,linkat,mkdir", "error=EIO:when=" + std::to_string(n));
         const std::string log = Log();
         if (log.find("Input/output error") == std::string::npos) break;  // past the run's last rename
         ++injected;
@@ -246,6 +255,141 @@ TEST_F(RuntimeTest, InjectedRenameAndWriteFailures) {
     ASSERT_EQ(Run(), 0);
     const auto check = Check("1.3.0");
     EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
+// One system call of a run, as `strace -f -y` shows it: its name, its ordinal
+// among the calls of that name by the same thread (strace counts injections per
+// thread), whether the main thread made it, and its text.
+struct Call {
+    std::string name;
+    int ordinal = 0;
+    bool mainThread = false;
+    std::string text;
+};
+
+std::vector<Call> ReadTrace(const fs::path& file, std::set<std::string>& otherThreads) {
+    std::vector<Call> calls;
+    std::map<std::pair<std::string, std::string>, int> seen;
+    std::string mainPid;
+    std::istringstream in(Slurp(file));
+    for (std::string line; std::getline(in, line);) {
+        // "PID name(args) = result"; a call another thread interrupted goes on in a "<..." line.
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const std::string pid = line.substr(0, space);
+        if (mainPid.empty()) mainPid = pid;
+        const std::size_t start = line.find_first_not_of(' ', space), paren = line.find('(', space);
+        if (start == std::string::npos || line.compare(start, 4, "<...") == 0 || line.compare(start, 3, "+++") == 0 ||
+            line.compare(start, 3, "---") == 0 || paren == std::string::npos)
+            continue;
+        Call c{line.substr(start, paren - start), 0, pid == mainPid, line};
+        c.ordinal = ++seen[{pid, c.name}];
+        if (!c.mainThread) otherThreads.insert(c.name);
+        calls.push_back(std::move(c));
+    }
+    return calls;
+}
+
+// An update of a few hundred files, killed at every rename of the run, at each
+// closing write of the commit, at links and removals spread over it. Each kill
+// is followed by a start without any server and then by one with it, the root
+// checked after each: old or new whole, never a mix, and then the new one.
+TEST_F(RuntimeTest, KilledThroughoutTheCommitThenStartedOfflineAndOnline) {
+    if (!HaveStraceInjection()) GTEST_SKIP() << "strace with fault injection is not available here";
+    // The old root is itself a hot update (1.3.0 over the package's 1.2.3), so a
+    // root rebuilt from the package would show.
+    Source("v0", 240, "v0", 64, 3);
+    Source("v1", 240, "v1", 64, 3);
+    Source("v2", 240, "v2", 64, 3);
+    Prepare("v0", "1.2.3", "v1", "1.3.0");
+    ASSERT_EQ(Run(), 0) << Log();
+    ASSERT_TRUE(Check("1.3.0").ok());
+    const std::string oldList = Slurp(Root() + "files.txt");
+    fs::copy(dir / "data", dir / "baseline", fs::copy_options::recursive);
+    Prepare("v0", "1.2.3", "v2", "1.4.0");
+    const std::string newList = Slurp(dir / "www" / "hot" / "files.txt") + "\n";
+    const std::string config = Slurp(dir / "config.json");
+    const std::string missing = "file://" + (dir / "offline").string();
+    auto restore = [&] {
+        fs::remove_all(dir / "data");
+        fs::copy(dir / "baseline", dir / "data", fs::copy_options::recursive);
+    };
+
+    // Where the run changes the disk: renames, the closing writes (each begins by
+    // removing what the stage may hold under its name), links, removals. Once as
+    // it runs here, once where the file system cannot exchange two names.
+    struct Point {
+        Call call;
+        std::vector<std::string> faults;  // further strace options of the run
+    };
+    std::vector<Point> points;
+    const std::vector<std::string> noExchange = {"-e", "inject=renameat2:error=EINVAL"};
+    for (const auto& faults : {std::vector<std::string>{}, noExchange}) {
+        restore();
+        std::vector<std::string> strace = {"strace", "-f", "-y", "-o", (dir / "trace.txt").string(), "-e",
+                                           "trace=rename,renameat,renameat2,linkat,unlink,unlinkat"};
+        strace.insert(strace.end(), faults.begin(), faults.end());
+        ASSERT_EQ(Run(4000, strace), 0) << Log();
+        ASSERT_TRUE(Check("1.4.0").ok());
+        std::set<std::string> otherThreads;
+        std::vector<Call> found, links, removals;
+        for (const auto& c : ReadTrace(dir / "trace.txt", otherThreads)) {
+            if (!c.mainThread) continue;
+            const bool inStage = c.text.find("tamblern.tbtmp-stage") != std::string::npos;
+            if (c.name.starts_with("rename") && c.text.find("EINVAL") == std::string::npos) found.push_back(c);
+            if (inStage && c.name == "unlink" &&
+                (c.text.find("/files.txt\"") != std::string::npos || c.text.find("/version.txt\"") != std::string::npos))
+                found.push_back(c);
+            if (inStage && c.name == "linkat") links.push_back(c);
+            if (inStage && c.name == "unlinkat") removals.push_back(c);
+        }
+        ASSERT_GE(links.size(), 150u);
+        if (faults.empty()) {
+            ASSERT_FALSE(removals.empty());
+            for (std::size_t i : {std::size_t{0}, links.size() / 2, links.size() - 1}) found.push_back(links[i]);
+            found.push_back(removals.front());
+        }
+        // strace counts per thread: only calls no other thread makes can be aimed at.
+        std::erase_if(found, [&](const Call& c) { return otherThreads.contains(c.name); });
+        for (auto& c : found) points.push_back({std::move(c), faults});
+    }
+    ASSERT_GE(points.size(), 9u);
+
+    for (const auto& [p, faults] : points) {
+        SCOPED_TRACE(p.text + (faults.empty() ? "" : " (no exchange)"));
+        restore();
+        // (An injected fault needs its call traced too.)
+        std::vector<std::string> strace = {"strace", "-f", "-o", "/dev/null", "-e",
+                                           "trace=" + p.name + (faults.empty() ? "" : ",renameat2"), "-e",
+                                           "inject=" + p.name + ":signal=KILL:when=" + std::to_string(p.ordinal)};
+        strace.insert(strace.end(), faults.begin(), faults.end());
+        EXPECT_NE(Run(4000, strace), 0) << "the run was not killed";
+
+        // Offline: the game starts on the old root or on the new one, whole.
+        WriteFileAtomic(dir / "config.json", "{\"dynamicParamHost\":\"" + missing + "\",\"updateUrl\":\"" + missing +
+                                                 "/update_control.txt\"}");
+        EXPECT_EQ(Run(), 0) << Log();
+        auto check = Check();
+        EXPECT_TRUE(check.ok()) << check.Describe();
+        // (A list an update wrote keeps the empty last line of the split body.)
+        const std::string list = Slurp(Root() + "files.txt");
+        if (check.version == "1.3.0") {
+            EXPECT_TRUE(list == oldList) << "the old version over another list";
+            EXPECT_NE(Log().find("game v1 init"), std::string::npos) << Log();
+        } else {
+            EXPECT_EQ(check.version, "1.4.0");
+            EXPECT_TRUE(list == newList) << "the new version over another list";
+            EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+        }
+
+        // Online: the update completes.
+        WriteFileAtomic(dir / "config.json", config);
+        EXPECT_EQ(Run(), 0) << Log();
+        check = Check("1.4.0");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+        EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+        if (HasFailure()) break;
+    }
 }
 
 // The data folder on a small tmpfs: a new package too large to extract, then an

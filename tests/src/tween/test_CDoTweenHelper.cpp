@@ -3,6 +3,7 @@
 
 #include "tests/src/tween/TweenLuaFixture.h"
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -238,6 +239,31 @@ TEST_F(TweenLua, TimersNumbersShakesAndKills) {
         assert(not b:IsActive())
     )lua");
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(TweenLua, CamerasZoom) {
+    Node::Create("cam")->AddComponent<Camera>();
+    Node::Create("ortho")->AddComponent<Camera>();
+    Node::Create("bare")->AddComponent<Camera>();
+    Run(kHelpers);
+    Run(R"lua(
+        cam = Node.FindByName("cam"):GetComponent("Camera")
+        ortho = Node.FindByName("ortho"):GetComponent("Camera")
+        ended = 0
+        h:CameraSize(cam, 30, 1, function(...) ended = select("#", ...) + 1 end)
+        h:CameraOrthoSize(ortho, 10, 1, mark)
+        h:CameraSize(Node.FindByName("bare"):GetComponent("Camera"), 90, 0.5, nil)
+    )lua");
+    Step(4);
+    Run("near(cam.fieldOfView, 60 - 30 * 0.75) near(ortho.orthographicSize, 5 + 5 * 0.75)");
+    Step(4);
+    Run(R"lua(
+        near(cam.fieldOfView, 30) near(ortho.orthographicSize, 10)
+        assert(ended == 1, "called with no arguments")
+        assert(said("ortho"), table.concat(done, ","))
+    )lua");
+    ASSERT_EQ(errors.size(), 1u) << "the missing function is one error line";
+    EXPECT_NE(errors[0].find("no function"), std::string::npos);
 }
 
 TEST_F(TweenLua, BadInputIsAClearErrorAndFailingCallbacksAreLogged) {

@@ -5,6 +5,9 @@
 #include "engine/core/Node.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
+#include "engine/bundle/Asset.h"
+#include "engine/render/Renderer.h"
+#include "src/ui/effects/CModelColorFlash.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/RectTransform.h"
 #include "src/lua/Bind.h"
@@ -135,6 +138,42 @@ TEST_F(FrameAnimations, ResetSpineRewindsTrackZeroAndShowsTheFirstPose) {
     resetter->SetActive(false);
     resetter->SetActive(true);
     Node::DestroyImmediate(resetter);
+}
+
+TEST_F(FrameAnimations, ColourFlashRampsTheRatioOnOwnMaterialCopies) {
+    auto shared = std::make_shared<Material>("body", "Unlit/Texture");
+    Node* model = Node::Create("model");
+    model->AddComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    Node* arm = Node::Create("arm", model);
+    arm->AddComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    auto* flash = CModelColorFlash::AddComponent(model, 0, 1, 2);
+    ASSERT_EQ(flash->m_ChildMatList.size(), 2u);
+    EXPECT_NE(flash->m_ChildMatList[0], shared) << "each renderer's own copy";
+    EXPECT_EQ(CModelColorFlash::AddComponent(model, 0, 0.5f, 1), flash) << "a second call only sets the limits";
+    EXPECT_EQ(flash->m_ChildMatList.size(), 2u);
+    EXPECT_EQ(flash->colorRatioMax, 0.5f);
+    CModelColorFlash::AddComponent(model, 0, 1, 2);
+
+    flash->SetFlash(true, 0);
+    std::vector<float> seen;
+    for (int i = 0; i < 9; ++i) {
+        Step();
+        seen.push_back(*flash->m_ChildMatList[1]->GetFloat(CModelColorFlash::kProperty));
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0.25f}));
+    EXPECT_FALSE(shared->HasProperty(CModelColorFlash::kProperty)) << "the shared material is untouched";
+    flash->SetFlash(false, 0);
+    for (const auto& m : flash->m_ChildMatList) EXPECT_EQ(*m->GetFloat(CModelColorFlash::kProperty), 0);
+
+    // With a duration the flash ends by itself and resets the materials.
+    flash->SetFlash(true, 0.5f);
+    Step(3);
+    EXPECT_GT(*flash->m_ChildMatList[0]->GetFloat(CModelColorFlash::kProperty), 0);
+    Step(1);
+    EXPECT_FALSE(flash->m_IsFlash);
+    EXPECT_EQ(*flash->m_ChildMatList[0]->GetFloat(CModelColorFlash::kProperty), 0);
+    EXPECT_EQ(CModelColorFlash::AddComponent(nullptr, 0, 1, 1), nullptr);
+    Node::DestroyImmediate(model);
 }
 
 TEST_F(FrameAnimations, VisibilityHidesChildrenOfOffScreenContent) {

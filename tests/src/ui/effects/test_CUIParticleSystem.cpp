@@ -4,6 +4,7 @@
 #include "src/ui/effects/CUIParticleSystem.h"
 
 #include "engine/bundle/Asset.h"
+#include "engine/bundle/Mesh.h"
 #include "engine/core/Node.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -77,7 +78,7 @@ protected:
 };
 
 TEST_F(UIParticles, QuadsAreTurnedColouredAndPlacedByTheRules) {
-    EXPECT_EQ(ui->renderer()->sharedMaterial->Shader(), CUIParticleSystem::kHiddenShader)
+    EXPECT_EQ(ui->renderer()->sharedMaterial()->Shader(), CUIParticleSystem::kHiddenShader)
         << "the effect's own drawing is hidden";
     EXPECT_EQ(ps->main.scalingMode, ParticleScalingMode::Local);
 
@@ -130,6 +131,37 @@ TEST_F(UIParticles, TextureSheetFramesAndTheTextureUVs) {
     EXPECT_EQ(ui->uvRect(), (Vector4{0, 0, 1, 1}));
     ExpectUVs(Quad({0, 0, 0}, 0, 1), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     EXPECT_EQ(ui->mainTexture(), ui->particleTexture);
+}
+
+TEST_F(UIParticles, TakesTheRenderersMainTextureAndTheEffectOtherwiseDrawsItsOwnQuads) {
+    auto texture = std::make_shared<Texture>("spark", 2, 2, std::vector<std::uint8_t>(16, 255));
+    auto material = std::make_shared<Material>("spark", "Unlit/Transparent");
+    material->SetTexture("_MainTex", texture);
+    Node* other = Node::Create("other", canvasNode);
+    other->ReplaceTransform<RectTransform>();
+    other->SetActive(false);
+    auto* effect = other->AddComponent<ParticleSystem>();
+    effect->emission.rateOverTime = 0;
+    auto* renderer = other->AddComponent<ParticleSystemRenderer>();
+    renderer->SetSharedMaterial(material);
+    // Before the interface takes it over, the effect draws billboards itself.
+    other->SetActive(true);
+    Particle p;
+    p.position = {1, 2, 0};
+    p.size = 2;
+    effect->SetParticles(std::span<const Particle>(&p, 1));
+    auto mesh = renderer->drawnMesh();
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->vertices(), (std::vector<Vector3>{{0, 1, 0}, {0, 3, 0}, {2, 3, 0}, {2, 1, 0}}));
+    EXPECT_EQ(mesh->GetTriangles(), (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0}));
+
+    auto* ui2 = other->AddComponent<CUIParticleSystem>();
+    EXPECT_EQ(ui2->particleTexture, texture) << "taken from the material's _MainTex";
+    EXPECT_EQ(ui2->mainTexture(), texture);
+    EXPECT_EQ(ui2->uvRect(), (Vector4{0, 0, 1, 1}));
+    EXPECT_EQ(renderer->sharedMaterial()->Shader(), CUIParticleSystem::kHiddenShader);
+    engine.Tick();
+    EXPECT_FALSE(renderer->drawnMesh()) << "hidden: the interface draws these particles";
 }
 
 TEST_F(UIParticles, AdvancesOnUnscaledTimeAndWithoutAnEffectDisablesItself) {
