@@ -77,19 +77,26 @@ Routine CHotUpdateMgr::CheckUpdateRoutine(Callback callback) {
     }
     serverVersionCode = local;
 
-    m_Request = WebRequest::Get(env.controlFileUrl ? env.controlFileUrl() : std::string(),
-                                SmallFetch(env, env.controlFileMaxBytes));
-    auto request = m_Request;
-    co_await WaitFor(*request);
-    if (!request->error().empty()) {
-        Log::Error("request update_control.txt : " + request->error());
+    const std::string controlUrl = env.controlFileUrl ? env.controlFileUrl() : std::string();
+    if (controlUrl.empty()) {
+        // Offline: as when the server does not answer, without asking it.
+        NoteOffline("updateUrl");
         SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
+        co_await NextFrame{};
     } else {
-        ResoveServerInfo(std::string(request->text()));
-        SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
+        m_Request = WebRequest::Get(controlUrl, SmallFetch(env, env.controlFileMaxBytes));
+        auto request = m_Request;
+        co_await WaitFor(*request);
+        if (!request->error().empty()) {
+            Log::Error("request update_control.txt : " + request->error());
+            SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
+        } else {
+            ResoveServerInfo(std::string(request->text()));
+            SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
+        }
+        request->Release();
+        m_Request.reset();
     }
-    request->Release();
-    m_Request.reset();
 
     Log::Info("本地版本号: " + local);
     Log::Info("服务器版本: " + serverVersionCode);

@@ -330,6 +330,18 @@ TEST_F(Runtime, AFrameworkThatFailsToStartEndsTheRunWithStatusThree) {
     }
 }
 
+TEST_F(Runtime, WithoutServiceAddressesTheBootIsQuietAndOffline) {
+    Game(kQuietMain);
+    Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 60");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[info] running offline: no dynamicParamHost and updateUrl configured, so no service is asked"));
+    EXPECT_EQ(r.log.find("running offline"), r.log.rfind("running offline")) << "said once";
+    EXPECT_THAT(r.log, HasSubstr("game init"));
+    for (const char* absent : {"resolve", "dynamic parameters not received", "request update_control.txt", "bundle manifest at"})
+        EXPECT_THAT(r.log, ::testing::Not(HasSubstr(std::string("[error] ") + absent))) << absent;
+    EXPECT_THAT(r.log, ::testing::Not(HasSubstr("Could not resolve host")));
+}
+
 // A game that shows the debug console, driven headless: the input script presses the
 // immediate-mode buttons by their labels.
 TEST_F(Runtime, InputScriptsOpenTheConsoleAndPressItsButtons) {
