@@ -10,10 +10,12 @@
 ---@field mainTexture Texture (read-only)
 ---@field particleRenderer ParticleSystemRenderer? (read-only)
 ---@field particleSprite Sprite
+---@field particleSystem ParticleSystem? (read-only)
 ---@field particleTexture Texture
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
 ---@field uvRect Vector4 (read-only)
+---@field vertexCount integer (read-only)
 CUIParticleSystem = {}
 
 ---@param ... any
