@@ -36,7 +36,8 @@ end
 function gardenScreen:onHarvest(gain)
     self.counter.text = self.game.garden.coins:ToNumberWithUnits(false)
     if not self.visible then return end
-    CAudioMgr.Instance:PlaySound("coin", false, false)
+    -- A chime from where the gardener stands, following him as he walks on.
+    CAudioMgr.Instance:PlaySound3D("harvest", self.gardener, 1, 20, false, false)
     local coin = CUnityObjectPoolMgr.Instance:Allocate(COIN_POOL)
     if IsNull(coin) then return end
     coin:SetParent(self.coinParent, false)

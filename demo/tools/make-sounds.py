@@ -42,5 +42,4 @@ garden = mix(tune([262, 330, 392, 523, 392, 330, 294, 349], 0.4, 0.25), note(131
 shop = mix(tune([440, 523, 659, 523, 587, 494, 440, 392] * 2, 0.2, 0.22), note(110, 3.2, 0.12, 0.2))
 write("garden", garden)
 write("shop", shop)
-write("coin", mix(note(1318, 0.08, 0.4, 20), [0.0] * int(RATE * 0.06) + note(1760, 0.2, 0.4, 15)))
 write("buy", mix(note(660, 0.1, 0.35, 10), [0.0] * int(RATE * 0.08) + note(990, 0.25, 0.35, 8)))
