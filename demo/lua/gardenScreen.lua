@@ -17,7 +17,6 @@ function gardenScreen.new(game, root)
     lang.bind(panel:Find("btnShop/label"):GetComponent("CUIText"), "shop")
     lang.bind(panel:Find("btnLang/label"):GetComponent("CUIText"), "switch")
     self.coinIcon = panel:Find("coinIcon")
-    self.gardener = panel:Find("gardener")
     self.tween = CDoTweenHelper()
 
     panel:Find("btnShop"):GetComponent("CUIButton"):AddClick(function() game:showShop() end)
@@ -29,6 +28,21 @@ function gardenScreen.new(game, root)
     self.coinParent = panel
     CUnityObjectPoolMgr.Instance:CreateUnityObjectPool(coinTemplate, COIN_POOL, 4, 16)
 
+    -- A burst of sparkles over the coin icon at every harvest (interface particles).
+    local fx = panel:Find("fx")
+    local ps = fx:AddComponent("ParticleSystem")
+    ps.playOnAwake = false
+    ps.loop = false
+    ps.rateOverTime = 0
+    ps.startLifetime = 0.5
+    ps.startSpeed = 900
+    ps.startSize = 20
+    ps.startColor = Color(1, 0.95, 0.45, 1)
+    ps.randomSeed = 23
+    fx:AddComponent("CUIParticleSystem")
+    ps:Play()
+    self.sparkles = ps
+
     CEventMgr.Instance:RegisterEvent(events.harvest, function(gain) self:onHarvest(gain) end)
     return self
 end
@@ -36,27 +50,23 @@ end
 function gardenScreen:onHarvest(gain)
     self.counter.text = self.game.garden.coins:ToNumberWithUnits(false)
     if not self.visible then return end
-    -- A chime from where the gardener stands, following him as he walks on.
-    CAudioMgr.Instance:PlaySound3D("harvest", self.gardener, 1, 20, false, false)
+    self.sparkles:Emit(12)
+    -- The harvest is one gardener's: the chime sounds where he stands, the coin flies from him.
+    local crowd = self.game.crowd
+    local a = crowd.agents[(self.game.garden.harvests % #crowd.agents) + 1]
+    CAudioMgr.Instance:PlaySound3D("harvest", Vector3(a.pos.x, a.pos.y, 0), 1, 20, false, false)
     local coin = CUnityObjectPoolMgr.Instance:Allocate(COIN_POOL)
     if IsNull(coin) then return end
     coin:SetParent(self.coinParent, false)
     coin:SetActive(true)
     local rt = coin:GetComponent("RectTransform")
-    local from = self.gardener:GetComponent("RectTransform").anchoredPosition
-    rt.anchoredPosition = from
+    rt.anchoredPosition = Vector2(a.pos.x * 100, a.pos.y * 100)
     -- Up to the counter, then back to the pool.
     self.tween:Move(coin, Vector2(-330, 690), 21, 0.45, function(go)
         go:SetActive(false)
         CUnityObjectPoolMgr.Instance:Recycle(COIN_POOL, go)
         self.tween:ScaleXYZ(self.coinIcon, Vector3(1, 1, 1), 1, 0.1, nil, 0)
     end, 0, false)
-end
-
--- Frame step: the gardener walks a loop between the beds.
-function gardenScreen:update(t)
-    local rt = self.gardener:GetComponent("RectTransform")
-    rt.anchoredPosition = Vector2(math.cos(t * 0.8) * 300, 50 + math.sin(t * 1.6) * 300)
 end
 
 return gardenScreen

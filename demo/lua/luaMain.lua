@@ -6,6 +6,7 @@ local lang = require("lang")
 local events = require("events")
 local gardenScreen = require("gardenScreen")
 local shopScreen = require("shopScreen")
+local crowd = require("crowd")
 -- Written when the content is published: which content version is running.
 local okBuild, build = pcall(require, "build")
 
@@ -28,6 +29,7 @@ function luaMain:init()
     local res = CResourceMgr.Instance
     local welcome = res:LoadResSync("garden/ui", "welcome", "TextAsset")
     Debug.Log("Coin Garden: " .. (IsNull(welcome) and "no welcome text" or welcome.text))
+    self.crowd = crowd.new(40)
     self.gardenScreen = gardenScreen.new(self, res:LoadGameObject("garden/ui", "garden"):Instantiate())
     self.gardenScreen.visible = true
 
@@ -130,7 +132,7 @@ end
 
 function luaMain:onUpdate()
     self.elapsed = self.elapsed + Time.deltaTime
-    self.gardenScreen:update(self.elapsed)
+    self.crowd:update(Time.deltaTime, self.elapsed)
     if self.shopScreen and self.screen == "shop" then
         self.shopScreen.counter.text = self.garden.coins:ToNumberWithUnits(false)
     end
@@ -142,8 +144,9 @@ end
 
 function luaMain:report()
     local g = self.garden
-    return string.format("Coin Garden: frame %d, screen %s, %d harvests, coins %s, %d purchases, music %s",
-        Time.frameCount, self.screen, g.harvests, g.coins:ToNumberWithUnits(false), g.purchases, self.music)
+    return string.format("Coin Garden: frame %d, screen %s, %d harvests, coins %s, %d purchases, music %s, crowd %d agents, %d arrivals",
+        Time.frameCount, self.screen, g.harvests, g.coins:ToNumberWithUnits(false), g.purchases, self.music,
+        self.crowd:agentCount(), self.crowd.arrivals)
 end
 
 function luaMain:onCoUpdate() end
