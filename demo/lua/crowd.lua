@@ -12,9 +12,9 @@ local SPEED = 2.2                -- cells a second
 
 local function key(gx, gz) return gx .. "_0_" .. gz end
 
--- A gardener: a box body on thin legs, as one mesh.
-local function gardenerMesh()
-    local mesh = Mesh("gardener")
+-- Boxes in the x-y plane, 0.4 deep, as one mesh.
+local function boxesMesh(name, fill)
+    local mesh = Mesh(name)
     local v, tris, colors = {}, {}, {}
     local function box(x0, y0, x1, y1, color)
         local base = #v
@@ -26,16 +26,50 @@ local function gardenerMesh()
             for _, k in ipairs({ f[1], f[3], f[2], f[1], f[4], f[3] }) do tris[#tris + 1] = base + k end
         end
     end
-    box(-0.22, -0.1, 0.22, 0.45, Color(1, 1, 1, 1))          -- body, tinted per gardener
-    box(-0.14, 0.45, 0.14, 0.7, Color(0.98, 0.82, 0.66, 1))   -- head
-    box(-0.2, -0.45, -0.05, -0.1, Color(0.3, 0.2, 0.1, 1))    -- legs
-    box(0.05, -0.45, 0.2, -0.1, Color(0.3, 0.2, 0.1, 1))
+    fill(box)
     mesh.vertices = v
     mesh.colors = colors
     mesh:SetTriangles(tris)
     mesh:RecalculateNormals()
     mesh:RecalculateBounds()
     return mesh
+end
+
+-- A gardener: a box body on thin legs.
+local function gardenerMesh()
+    return boxesMesh("gardener", function(box)
+        box(-0.22, -0.1, 0.22, 0.45, Color(1, 1, 1, 1))          -- body, tinted per gardener
+        box(-0.14, 0.45, 0.14, 0.7, Color(0.98, 0.82, 0.66, 1))   -- head
+        box(-0.2, -0.45, -0.05, -0.1, Color(0.3, 0.2, 0.1, 1))    -- legs
+        box(0.05, -0.45, 0.2, -0.1, Color(0.3, 0.2, 0.1, 1))
+    end)
+end
+
+local function show(node, mesh, color)
+    node:AddComponent("MeshFilter").sharedMesh = mesh
+    local material = Material(node.name, "Lit/Simple")
+    material:SetColor("_Color", color)
+    node:AddComponent("MeshRenderer").sharedMaterial = material
+end
+
+-- The garden gate at the bottom of the lawn, and a courier who walks through it and back:
+-- the door (a trigger volume with a door controller) slides open as he comes near and
+-- shuts behind him.
+function crowd:openGate()
+    local res = CResourceMgr.Instance
+    local gate = res:LoadGameObject("garden/ui", "gate"):Instantiate()
+    local post = boxesMesh("post", function(box) box(-0.12, -0.6, 0.12, 0.6, Color(1, 1, 1, 1)) end)
+    show(gate:Find("postLeft"), post, Color(0.4, 0.25, 0.12, 1))
+    show(gate:Find("postRight"), post, Color(0.4, 0.25, 0.12, 1))
+    show(gate:Find("door/leaf"), boxesMesh("leaf", function(box) box(-0.53, -0.5, 0.53, 0.5, Color(1, 1, 1, 1)) end),
+        Color(0.75, 0.5, 0.25, 1))
+    self.door = gate:Find("door"):GetComponent("CDoorController")
+    local courier = res:LoadGameObject("garden/ui", "courier"):Instantiate()
+    show(courier, gardenerMesh(), Color(0.9, 0.2, 0.2, 1))
+    -- Up through the gate onto the lawn and back, for ever.
+    CDoTweenHelper():LocalMoveLoop(courier, Vector3(0, -4.3, 0), 1, 1.6, -1, nil, 0.3, false, 1)
+    self.doorOpenings = 0
+    self.wasOpen = false
 end
 
 -- Beds block their cells; the cells in front of them are where gardeners go.
@@ -86,6 +120,7 @@ function crowd.new(count)
         self.agents[i] = a
         self:walkToBed(a, i)
     end
+    self:openGate()
     return self
 end
 
@@ -129,6 +164,11 @@ function crowd:update(dt, t)
             Vector3(1, 1, 1), a.tint)
     end
     brg:Update()
+    if self.door then
+        local open = self.door.m_IsOpen
+        if open and not self.wasOpen then self.doorOpenings = self.doorOpenings + 1 end
+        self.wasOpen = open
+    end
 end
 
 function crowd:agentCount()

@@ -144,9 +144,9 @@ end
 
 function luaMain:report()
     local g = self.garden
-    return string.format("Coin Garden: frame %d, screen %s, %d harvests, coins %s, %d purchases, music %s, crowd %d agents, %d arrivals",
+    return string.format("Coin Garden: frame %d, screen %s, %d harvests, coins %s, %d purchases, music %s, crowd %d agents, %d arrivals, door opened %d times",
         Time.frameCount, self.screen, g.harvests, g.coins:ToNumberWithUnits(false), g.purchases, self.music,
-        self.crowd:agentCount(), self.crowd.arrivals)
+        self.crowd:agentCount(), self.crowd.arrivals, self.crowd.doorOpenings)
 end
 
 function luaMain:onCoUpdate() end

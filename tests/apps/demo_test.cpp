@@ -74,17 +74,19 @@ TEST_F(DemoTour, PlaysEveryStepOfTheTourWithoutAScriptError) {
     EXPECT_EQ(Count(t.log, "Coin Garden: milestone"), 6);
 }
 
-TEST_F(DemoTour, TheCrowdWalksItsPathsAllTourLong) {
+TEST_F(DemoTour, TheCrowdWalksItsPathsAndTheGateOpensForTheCourier) {
     std::smatch m;
-    std::string agents, arrivals;
-    const std::regex re("crowd ([0-9]+) agents, ([0-9]+) arrivals");
+    std::string agents, arrivals, openings;
+    const std::regex re("crowd ([0-9]+) agents, ([0-9]+) arrivals, door opened ([0-9]+) times");
     for (std::sregex_iterator it(tour_->log.begin(), tour_->log.end(), re), end; it != end; ++it) {
         agents = (*it)[1];
         arrivals = (*it)[2];
+        openings = (*it)[3];
     }
     ASSERT_FALSE(agents.empty()) << tour_->log;
     EXPECT_EQ(agents, "40");
     EXPECT_GT(std::stoi(arrivals), 40) << "gardeners reach their beds and set off again";
+    EXPECT_GE(std::stoi(openings), 2) << "the gate opens for the courier, shuts, and opens again";
 }
 
 TEST_F(DemoTour, ALongPressBuysRepeatedlyAndEveryPurchaseIsAnAnalyticsEvent) {
