@@ -67,7 +67,7 @@ function crowd:openGate()
     local courier = res:LoadGameObject("garden/ui", "courier"):Instantiate()
     show(courier, gardenerMesh(), Color(0.9, 0.2, 0.2, 1))
     -- Up through the gate onto the lawn and back, for ever.
-    CDoTweenHelper():LocalMoveLoop(courier, Vector3(0, -4.3, 0), 1, 1.6, -1, nil, 0.3, false, 1)
+    CDoTweenHelper():LocalMoveLoop(courier, Vector3(0, -3.6, 0), 1, 1.5, -1, nil, 0.3, false, 1)
     self.doorOpenings = 0
     self.wasOpen = false
 end
