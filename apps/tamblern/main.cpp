@@ -1,5 +1,6 @@
 // tamblern: the game runtime and its tools.
 #include "apps/tamblern/Commands.h"
+#include "engine/core/ComponentType.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
+    // Every module's types and asset kinds (pack reads the kinds modules add).
+    tb::RegisterAllTypes();
     for (const auto& c : kCommands)
         if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
     std::fprintf(stderr, "tamblern: error: unknown command '%s' (try 'tamblern --help')\n", argv[1]);

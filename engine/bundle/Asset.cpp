@@ -1,4 +1,5 @@
 #include "engine/bundle/Asset.h"
+#include "engine/bundle/AssetKinds.h"
 
 #include <algorithm>
 
@@ -21,6 +22,7 @@ constexpr KindName kKindNames[] = {
 std::string_view AssetKindName(AssetKind kind) noexcept {
     for (const auto& k : kKindNames)
         if (k.kind == kind) return k.name;
+    if (const RegisteredAssetKind* registered = FindRegisteredAssetKind(kind)) return registered->name;
     return "Object";
 }
 
@@ -28,17 +30,19 @@ std::optional<AssetKind> ParseAssetKind(std::string_view name) noexcept {
     if (name.empty()) return AssetKind::Any;
     for (const auto& k : kKindNames)
         if (k.name == name) return k.kind;
-    return std::nullopt;
+    return FindRegisteredAssetKind(name);
 }
 
 std::string AssetKindNames() {
     std::string out;
-    for (const auto& k : kKindNames) {
+    const auto add = [&](std::string_view name) {
         if (!out.empty()) out += ", ";
         out += '"';
-        out += k.name;
+        out += name;
         out += '"';
-    }
+    };
+    for (const auto& k : kKindNames) add(k.name);
+    for (const auto& name : RegisteredAssetKindNames()) add(name);
     return out;
 }
 
@@ -51,8 +55,13 @@ void Asset::Destroy() noexcept {
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
     : Asset(AssetKind::Texture, std::move(name)), m_width(width), m_height(height), m_rgba(std::move(rgba)) {}
 
+Texture::Texture(std::string name, int width, int height, TextureFormat format, std::vector<std::uint8_t> texels)
+    : Texture(std::move(name), width, height, std::move(texels)) {
+    m_format = format;
+}
+
 std::array<std::uint8_t, 4> Texture::GetPixel(int x, int y) const noexcept {
-    if (IsDestroyed() || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    if (IsDestroyed() || m_format != TextureFormat::RGBA8 || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
     if (at + 4 > m_rgba.size()) return {0, 0, 0, 0};
     return {m_rgba[at], m_rgba[at + 1], m_rgba[at + 2], m_rgba[at + 3]};
@@ -63,7 +72,7 @@ Texture::Texture(std::string name, int width, int height)
               std::vector<std::uint8_t>(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)) * 4, 0)) {}
 
 void Texture::SetPixels(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {
-    if (!m_readable || IsDestroyed() || width <= 0 || height <= 0) return;
+    if (!m_readable || IsDestroyed() || m_format != TextureFormat::RGBA8 || width <= 0 || height <= 0) return;
     if (rgba.size() < std::size_t(width) * std::size_t(height) * 4) return;
     const int x0 = std::max(x, 0), x1 = std::min(x + width, m_width);
     if (x0 >= x1) return;
@@ -77,7 +86,7 @@ void Texture::SetPixels(int x, int y, int width, int height, std::span<const std
 void Texture::Resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (IsDestroyed() || (width == m_width && height == m_height)) return;
+    if (IsDestroyed() || m_format != TextureFormat::RGBA8 || (width == m_width && height == m_height)) return;
     std::vector<std::uint8_t> next(std::size_t(width) * std::size_t(height) * 4, 0);
     if (m_readable)
         for (int row = 0; row < std::min(height, m_height); ++row) {

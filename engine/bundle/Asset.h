@@ -81,15 +81,23 @@ enum class WrapMode : std::uint8_t { Clamp = 0, Repeat = 1 };
 // RGBA8 pixels, rows from top to bottom as stored in the image file. The pixels stay
 // on the CPU while the texture is readable (bundle textures and those made in code
 // are); MakeUnreadable drops them once a backend holds its copy.
+// Texel formats: 8-bit RGBA (images), or four half floats (data a shader reads, such as
+// baked vertex positions; 8 bytes a texel, little-endian).
+enum class TextureFormat : std::uint8_t { RGBA8 = 0, RGBAHalf = 1 };
+
 class Texture final : public Asset {
 public:
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    // A texture of another format; `texels` holds width x height texels of it.
+    Texture(std::string name, int width, int height, TextureFormat format, std::vector<std::uint8_t> texels);
     // A blank (transparent) texture to fill with SetPixels.
     Texture(std::string name, int width, int height);
     [[nodiscard]] int Width() const noexcept { return m_width; }
     [[nodiscard]] int Height() const noexcept { return m_height; }
     [[nodiscard]] std::span<const std::uint8_t> Pixels() const noexcept { return m_rgba; }
-    // Pixel at column x, row y counted from the top; {0,0,0,0} when out of range or destroyed.
+    [[nodiscard]] TextureFormat format() const noexcept { return m_format; }
+    // Pixel at column x, row y counted from the top; {0,0,0,0} when out of range or destroyed
+    // (and for formats other than RGBA8, as are the pixel writes below).
     [[nodiscard]] std::array<std::uint8_t, 4> GetPixel(int x, int y) const noexcept;
     // Writes a block of RGBA8 rows (top first) at column x, row y from the top; the part
     // outside the texture is dropped. Nothing happens once unreadable.
@@ -115,6 +123,7 @@ private:
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_rgba;
+    TextureFormat m_format = TextureFormat::RGBA8;
     bool m_readable = true;
     std::uint64_t m_revision = 1;
     mutable GpuSlot m_gpu;

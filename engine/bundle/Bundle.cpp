@@ -1,4 +1,5 @@
 #include "engine/bundle/Bundle.h"
+#include "engine/bundle/AssetKinds.h"
 
 #include "engine/bundle/Mesh.h"
 
@@ -476,6 +477,11 @@ std::shared_ptr<Asset> Bundle::Decode(const BundleEntry& e, AssetKind as, std::s
         return parsed.manifest;
     }
     case AssetKind::Any: break;
+    }
+    if (const RegisteredAssetKind* kind = FindRegisteredAssetKind(e.kind)) {
+        auto asset = kind->decode(e.name, data, error);
+        if (!asset && error.empty()) error = "does not decode as " + kind->name;
+        return asset;
     }
     error = "unknown kind";
     return nullptr;

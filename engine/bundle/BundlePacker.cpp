@@ -1,4 +1,5 @@
 #include "engine/bundle/BundlePacker.h"
+#include "engine/bundle/AssetKinds.h"
 
 #include "engine/bundle/Mesh.h"
 
@@ -17,6 +18,14 @@
 namespace tb {
 
 namespace {
+
+// The kinds other modules registered, for the list of valid names.
+std::string RegisteredKindList() {
+    std::string out;
+    for (const auto& name : RegisteredAssetKindNames()) out += ", \"" + name + "\"";
+    return out;
+}
+
 
 struct PackError {
     std::string text;
@@ -96,7 +105,8 @@ BuiltBundle BuildBundle(const std::filesystem::path& source, const nlohmann::jso
             const auto kind = ParseAssetKind(kindName);
             if (!kind || *kind == AssetKind::Any || *kind == AssetKind::Manifest)
                 throw PackError{who + ": unknown asset kind \"" + kindName + "\" (valid: \"Texture\", \"Sprite\", "
-                                "\"GameObject\", \"AudioClip\", \"Material\", \"TextAsset\", \"Bytes\", \"Mesh\")"};
+                                "\"GameObject\", \"AudioClip\", \"Material\", \"TextAsset\", \"Bytes\", \"Mesh\"" +
+                                RegisteredKindList() + ")"};
             std::string name;
             if (a.contains("name")) name = RequireString(a, "name", who + " asset");
             else if (a.contains("file") && a["file"].is_string())
@@ -139,7 +149,15 @@ BuiltBundle BuildBundle(const std::filesystem::path& source, const nlohmann::jso
                 if (!Mesh::FromJson(name, doc, bad)) throw PackError{awho + ": " + bad};
                 break;
             }
-            default: break;
+            default:
+                if (const RegisteredAssetKind* registered = FindRegisteredAssetKind(*kind); registered && registered->pack) {
+                    try {
+                        if (auto packed = registered->pack(data); !packed.empty()) data = std::move(packed);
+                    } catch (const std::exception& e) {
+                        throw PackError{awho + ": " + e.what()};
+                    }
+                }
+                break;
             }
             writer.Add(name, *kind, std::move(data), std::move(meta));
         }

@@ -39,9 +39,14 @@ struct LightmapData {
     std::shared_ptr<Texture> lightmapDir;
 };
 
+// Non-directional lightmaps hold colour only; combined-directional ones add the dominant
+// light direction (lightmapDir).
+enum class LightmapsMode : int { NonDirectional = 0, CombinedDirectional = 1 };
+
 // The lightmap textures of the scene; a renderer's lightmapIndex picks one.
 struct LightmapSettings {
     static inline std::vector<LightmapData> lightmaps;
+    static inline LightmapsMode lightmapsMode = LightmapsMode::NonDirectional;
 };
 
 } // namespace tb

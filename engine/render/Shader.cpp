@@ -50,6 +50,8 @@ ShaderRegistry::ShaderRegistry() {
     RegisterFiles(shaders::kUnlitTransparent, "unlit.vert", "unlit.frag", transparent);
     RegisterFiles(shaders::kSimpleLit, "lit.vert", "lit.frag");
     RegisterFiles(shaders::kInstancedUnlit, "instanced.vert", "unlit.frag");
+    RegisterFiles(shaders::kInstancedCrowd, "crowd.vert", "lit.frag");
+    RegisterFiles(shaders::kVertexAnimation, "vertex_animation.vert", "lit.frag");
     RegisterFiles(shaders::kError, "unlit.vert", "error.frag");
 }
 

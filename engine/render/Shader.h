@@ -62,6 +62,10 @@ inline constexpr const char* kUnlitTexture = "Unlit/Texture";
 inline constexpr const char* kUnlitTransparent = "Unlit/Transparent";
 inline constexpr const char* kSimpleLit = "Lit/Simple";
 inline constexpr const char* kInstancedUnlit = "Instanced/Unlit";
+// Crowd agents lit by both packed matrices, tinted by _BaseColor / 255 (src/instancing).
+inline constexpr const char* kInstancedCrowd = "Instanced/Crowd";
+// Baked vertex animation read from _AnimTex by _AnimationTime (src/instancing).
+inline constexpr const char* kVertexAnimation = "Lit/VertexAnimation";
 inline constexpr const char* kError = "Hidden/Error";
 } // namespace shaders
 

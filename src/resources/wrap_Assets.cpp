@@ -1,6 +1,8 @@
 // Assets and bundles as scripts see them.
 #include "src/resources/LuaAssets.h"
 
+#include "engine/bundle/Mesh.h"
+
 namespace tb {
 
 namespace lua {
@@ -58,7 +60,14 @@ void BindAssets(lua::Binder& b) {
 
     b.Class<Material>("Material")
         .Base<Asset>()
-        .Property<&Material::Shader>("shader")
+        .Factory<[](std::string name, std::string shader) { return std::make_shared<Material>(std::move(name), std::move(shader)); }>()
+        .Property<&Material::Shader, [](Material& m, std::string shader) { m.SetShader(std::move(shader)); }>("shader")
+        .Method<[](Material& m, std::string_view p, float v) { m.SetFloat(p, v); }>("SetFloat")
+        .Method<[](Material& m, std::string_view p, Vector4 v) { m.SetVector(p, {v.x, v.y, v.z, v.w}); }>("SetVector")
+        .Method<[](Material& m, std::string_view p, Color c) { m.SetVector(p, {c.r, c.g, c.b, c.a}); }>("SetColor")
+        .Method<[](Material& m, std::string_view p, Texture* t) {
+            m.SetTexture(p, t ? std::static_pointer_cast<Texture>(t->shared_from_this()) : nullptr);
+        }>("SetTexture")
         .Method<&Material::HasProperty>("HasProperty")
         .Method<[](const Material& m, std::string_view p) { return m.GetFloat(p); }>("GetFloat")
         .Method<[](const Material& m, std::string_view p) -> std::optional<Vector4> {
@@ -77,6 +86,24 @@ void BindAssets(lua::Binder& b) {
         .Base<Asset>()
         .Property<&TextAsset::Text>("text")
         .Property<[](const TextAsset& t) { return BytesOf(t.Bytes()); }>("bytes");
+
+    // Meshes: a script may build one (vertices, then triangles of each sub-mesh).
+    b.Class<Mesh>("Mesh")
+        .Base<Asset>()
+        .Factory<[]() { return std::make_shared<Mesh>(); }, [](std::string name) { return std::make_shared<Mesh>(std::move(name)); }>()
+        .Property<[](const Mesh& m) { return m.vertices(); }, [](Mesh& m, std::vector<Vector3> v) { m.SetVertices(std::move(v)); }>("vertices")
+        .Property<[](const Mesh& m) { return m.normals(); }, [](Mesh& m, std::vector<Vector3> v) { m.SetNormals(std::move(v)); }>("normals")
+        .Property<[](const Mesh& m) { return m.uv(); }, [](Mesh& m, std::vector<Vector2> v) { m.SetUV(std::move(v)); }>("uv")
+        .Property<[](const Mesh& m) { return m.uv2(); }, [](Mesh& m, std::vector<Vector2> v) { m.SetUV2(std::move(v)); }>("uv2")
+        .Property<[](const Mesh& m) { return m.colors(); }, [](Mesh& m, std::vector<Color> v) { m.SetColors(std::move(v)); }>("colors")
+        .Property<&Mesh::vertexCount>("vertexCount")
+        .Property<&Mesh::subMeshCount>("subMeshCount")
+        .Method<[](Mesh& m, std::vector<std::uint32_t> indices, std::optional<int> submesh) {
+            return m.SetTriangles(std::move(indices), submesh.value_or(0));
+        }>("SetTriangles")
+        .Method<[](const Mesh& m, std::optional<int> submesh) { return m.GetTriangles(submesh.value_or(0)); }>("GetTriangles")
+        .Method<&Mesh::RecalculateNormals>("RecalculateNormals")
+        .Method<&Mesh::RecalculateBounds>("RecalculateBounds");
 
     b.Class<BytesAsset>("BytesAsset")
         .Base<Asset>()

@@ -7,6 +7,7 @@
 namespace tb {
 
 void BindAssets(lua::Binder& b);
+void BindRenderers(lua::Binder& b);
 void BindLoadInfo(lua::Binder& b);
 
 namespace {
@@ -62,6 +63,7 @@ void BindCMiniResLoader(lua::Binder& b) {
 void RegisterResourceTypes() {
     TypeRegistry::Register<CResourceMgr>();
     lua::AddBinding("Assets", &BindAssets);
+    lua::AddBinding("Renderers", &BindRenderers);
     lua::AddBinding("CLoadInfo", &BindLoadInfo);
     lua::AddBinding("CResourceMgr", &BindCResourceMgr);
     lua::AddBinding("CMiniResLoader", &BindCMiniResLoader);

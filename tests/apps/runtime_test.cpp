@@ -358,3 +358,56 @@ function luaMain:onFixedUpdate() end
     EXPECT_EQ(r.status, 5) << r.log;
     EXPECT_THAT(r.log, HasSubstr("open true clip [boom\n\n]"));
 }
+
+// Interface particles drawn off-screen by the real renderer: three red quads across the
+// middle of the screen, the middle one turned 45 degrees.
+TEST_F(Runtime, ScreenshotShowsInterfaceParticles) {
+    Game(R"(
+luaMain = {}
+function luaMain:init()
+  local canvas = Node("ParticleCanvas")
+  canvas:AddComponent("Canvas")
+  local fx = Node("Sparks")
+  fx.transform:SetParent(canvas.transform, false)
+  local ps = fx:AddComponent("ParticleSystem")
+  ps.rateOverTime = 0
+  fx:AddComponent("CUIParticleSystem")
+  local list = {}
+  for i, x in ipairs({-300, 0, 300}) do
+    local p = Particle()
+    p.position = Vector3(x, 0, 0)
+    p.startSize = 200 p.size = 200
+    p.startLifetime = 100 p.remainingLifetime = 100
+    p.rotation = i == 2 and 45 or 0
+    p.startColor = Color(1, 0, 0, 1) p.color = Color(1, 0, 0, 1)
+    list[i] = p
+  end
+  ps:SetParticles(list)
+end
+function luaMain:onUpdate() end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    const fs::path shot = dir / "particles.png";
+    Result r = Run(Base() + " --dt 0.02 --frames 30 --screenshot " + shot.string());
+    if (r.status == 2 && r.log.find("cannot take screenshots") != std::string::npos)
+        GTEST_SKIP() << "no off-screen EGL here: " << r.log;
+    ASSERT_EQ(r.status, 0) << r.log;
+    const std::string bytes = tb::ReadFile(shot);
+    const tb::DecodedImage image = tb::DecodePng(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(image.error.empty()) << image.error;
+    ASSERT_EQ(image.width, 1080);
+    const auto red = [&](int x, int y) {  // y from the bottom, as the interface counts
+        const std::size_t i = (static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4;
+        return image.rgba[i] > 200 && image.rgba[i + 1] < 50 && image.rgba[i + 2] < 50;
+    };
+    EXPECT_TRUE(red(540, 960)) << "the middle particle";
+    EXPECT_TRUE(red(540 + 130, 960)) << "the turned quad reaches past its half size along x";
+    EXPECT_FALSE(red(540 + 90, 960 + 90)) << "and not into its unturned corners";
+    EXPECT_TRUE(red(240, 960));
+    EXPECT_TRUE(red(240 + 90, 960 + 90)) << "the unturned quads fill their corners";
+    EXPECT_FALSE(red(240 + 110, 960));
+    EXPECT_FALSE(red(20, 20)) << "background";
+}
