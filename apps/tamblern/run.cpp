@@ -12,6 +12,8 @@
 #include "src/app/StartScene.h"
 #include "src/core/AppConfig.h"
 #include "src/core/CAppConst.h"
+#include "src/lua/Core.h"
+#include "src/lua/CXLuaMgr.h"
 
 #include <charconv>
 #include <cstdio>
@@ -29,7 +31,11 @@ constexpr const char* kUsage =
     "usage: tamblern run --package DIR [--data DIR] [--frames N] [--dt SECONDS] [--lang TAG]\n"
     "                    [--config FILE] [--input FILE] [--native-log FILE] [--sdk-answers FILE]\n"
     "                    [--screen WxH] [--screenshot FILE.png [--screenshot-frame N ...]] [--window]\n"
-    "                    [--audio null|device] [--audio-out FILE.wav]\n";
+    "                    [--audio null|device] [--audio-out FILE.wav] [--watch] [--strict]\n"
+    "Exit status: what Application.Quit was given, 0 at the end of --frames, 2 for bad arguments,\n"
+    "3 when the framework fails to start (a Lua error loading luaMain or in its init).\n"
+    "--watch reloads changed Lua modules between frames; --strict makes a read of an unknown\n"
+    "member an error naming the nearest ones.\n";
 
 struct RunOptions {
     std::filesystem::path package;
@@ -44,6 +50,8 @@ struct RunOptions {
     std::string audio = "null";
     std::filesystem::path audioOut;
     DrawingOptions drawing;
+    bool watch = false;
+    bool strict = false;
 };
 
 struct UsageError {
@@ -85,6 +93,8 @@ RunOptions Parse(int argc, char** argv) {
         else if (arg == "--input") o.input = value();
         else if (arg == "--native-log") o.nativeLog = value();
         else if (arg == "--sdk-answers") o.sdkAnswers = value();
+        else if (arg == "--watch") o.watch = true;
+        else if (arg == "--strict") o.strict = true;
         else if (arg == "--screen") {
             std::string v = value();
             int w = 0, h = 0;
@@ -200,6 +210,8 @@ int RunRunCommand(int argc, char** argv) {
     CAppConst::LoadFromConfig();
     WebRequest::SetDefaultCaFile(config.GetString("caBundle"));
     RegisterAllTypes();
+    lua::SetStrictMode(o.strict);
+    CXLuaMgr::SetWatch(o.watch);
 
     RunDrawing drawing;
     if (std::string error; !drawing.Open(o.drawing, error)) {

@@ -1,6 +1,6 @@
 // BRGContainer.Update over 100,000 and 1,000,000 agents, beside a baseline that only stores
-// the same 112 bytes per agent into the same layout (no rotation, no inverse, one thread)
-// and uploads them as the update does, and the packing loop on 1 to all threads for the
+// the same 112 bytes per agent into the same layout of the same graphics buffer (no
+// rotation, no inverse, one thread), and the packing loop on 1 to all threads for the
 // speed-up.
 //
 //   build/default/bench/instancing/bench_instancing
@@ -41,10 +41,10 @@ void BM_StoreOnly(benchmark::State& state) {
     Fill(g, count);
     const auto items = g.Agents();
     const InstanceLayout& l = g.Layout();
-    std::vector<std::uint8_t> buffer(l.totalSize);
     GraphicsBuffer upload(GraphicsBuffer::Target::Raw, static_cast<int>(l.totalSize / 4), 4);
     for (auto _ : state) {
-        std::uint8_t* out = buffer.data();
+        // into the buffer's bytes, as the update writes them
+        std::uint8_t* out = upload.BeginWrite(0, l.totalSize).data();
         for (std::size_t k = 0; k < items.size(); ++k) {
             const ItemData& item = items[k];
             // the translation where the matrices keep it; every other byte stored as is
@@ -55,8 +55,6 @@ void BM_StoreOnly(benchmark::State& state) {
             std::memcpy(out + l.WorldToObjectAt(k), &m, sizeof m);
             std::memcpy(out + l.BaseColorAt(k), &item.animaInfo, sizeof item.animaInfo);
         }
-        // and uploaded the way the update uploads them
-        upload.SetData(std::span<const std::uint8_t>(buffer));
         benchmark::ClobberMemory();
     }
     Counters(state, count);

@@ -14,8 +14,9 @@ template <class F> void Guarded(Component& c, const char* what, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        Log::Exception(std::string(what) + " of " + c.GetType().name() + " on " +
-                       (c.node() ? c.node()->name() : std::string("?")) + ": " + e.what());
+        Log::Failure(std::string(what) + " of " + c.GetType().name() + " on " +
+                         (c.node() ? c.node()->name() : std::string("?")),
+                     e);
     }
 }
 } // namespace
@@ -176,7 +177,7 @@ template <Scene::List L> [[gnu::always_inline]] inline void Scene::Call(Componen
         else if constexpr (L == LateList) c.LateUpdate();
         else c.FixedUpdate();
     } catch (const std::exception& e) {
-        Log::Exception(std::string(names[L]) + " of " + c.GetType().name() + ": " + e.what());
+        Log::Failure(std::string(names[L]) + " of " + c.GetType().name(), e);
     }
 }
 

@@ -52,6 +52,14 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
     for (const auto& [id, listener] : *listeners) listener(textCopy, stackCopy, level);
 }
 
+void Log::Failure(std::string_view source, const std::exception& error) {
+    std::string text(source);
+    text += ": ";
+    text += error.what();
+    const auto* traced = dynamic_cast<const TracedError*>(&error);
+    Write(LogLevel::Exception, text, traced ? std::string_view(traced->Trace()) : std::string_view());
+}
+
 int Log::AddListener(Listener listener) {
     auto& state = State();
     std::lock_guard lock(state.mutex);

@@ -3,10 +3,23 @@
 // listeners (the debug console, tests) that receive the text, a stack text and the level.
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tb {
+
+// An error that carries the stack where it was raised (a script's traceback),
+// so whoever catches it can log both.
+class TracedError : public std::runtime_error {
+public:
+    TracedError(const std::string& message, std::string trace)
+        : std::runtime_error(message), m_Trace(std::move(trace)) {}
+    [[nodiscard]] const std::string& Trace() const noexcept { return m_Trace; }
+
+private:
+    std::string m_Trace;
+};
 
 enum class LogLevel : std::uint8_t { Info, Warning, Error, Exception, Assert };
 
@@ -23,6 +36,9 @@ public:
         Write(LogLevel::Exception, text, stack);
     }
     static void Assert(std::string_view text) { Write(LogLevel::Assert, text); }
+    // A callback that failed, once: "source: message" at exception level, with
+    // the error's stack when it carries one (a script error's traceback).
+    static void Failure(std::string_view source, const std::exception& error);
 
     // Safe from any thread; listeners run on the writing thread, outside the log's lock.
     static void Write(LogLevel level, std::string_view text, std::string_view stack = {});

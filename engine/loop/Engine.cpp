@@ -51,7 +51,7 @@ void Engine::RunHooks(FramePhase phase) {
         try {
             (*fn)();
         } catch (const std::exception& e) {
-            Log::Exception(std::string("frame hook: ") + e.what());
+            Log::Failure("frame hook", e);
         }
     }
     std::erase_if(list, [](const Hook& h) { return !h.fn; });
@@ -72,7 +72,7 @@ void Engine::DrainPosted() {
         try {
             w();
         } catch (const std::exception& e) {
-            Log::Exception(std::string("posted work: ") + e.what());
+            Log::Failure("posted work", e);
         }
     }
 }

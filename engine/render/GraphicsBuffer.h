@@ -33,6 +33,11 @@ public:
         return SetData(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(items.data()), items.size_bytes()), offset);
     }
 
+    // The bytes [offset, offset + size) to write in place, marked changed; empty for a
+    // range past the end. Saves a copy for data made straight in the buffer's layout
+    // (crowd packing); the span is good until the next call on this buffer.
+    [[nodiscard]] std::span<std::uint8_t> BeginWrite(std::size_t offset, std::size_t size);
+
     // The byte range changed since the backend last took it: [begin, end), empty when clean.
     [[nodiscard]] std::size_t dirtyBegin() const noexcept { return m_dirtyBegin; }
     [[nodiscard]] std::size_t dirtyEnd() const noexcept { return m_dirtyEnd; }

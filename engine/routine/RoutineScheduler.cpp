@@ -89,7 +89,7 @@ void RoutineScheduler::Finish(RoutineEntry& entry) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            Log::Exception(std::string("routine ended by an exception: ") + e.what());
+            Log::Failure("routine ended by an exception", e);
         } catch (...) {
             Log::Exception("routine ended by an exception");
         }

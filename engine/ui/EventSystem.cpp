@@ -126,7 +126,9 @@ bool ExecuteEvents::Execute(Node* node, BaseEventData& data, EventKind kind) {
         try {
             Deliver(c, data, kind);
         } catch (const std::exception& e) {
-            Log::Exception(e.what());
+            Log::Failure("EventSystem: " + std::string(EventKindName(kind)) + " handler " + c->GetType().name() + " on " +
+                             c->node()->name(),
+                         e);
         }
     }
     return !targets.empty();

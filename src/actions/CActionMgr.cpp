@@ -49,7 +49,7 @@ void CActionMgr::Update(float deltaTime) {
             finished = action->OnExecute(deltaTime);
         } catch (const std::exception& e) {
             // A failing callback ends its own tree; the other trees still step.
-            Log::Exception(std::string("CActionMgr: ") + e.what());
+            Log::Failure("CActionMgr: action callback", e);
             finished = true;
         }
         if (!finished) continue;

@@ -81,8 +81,11 @@ void CMain::StartFramework() {
     CVandrelAnalyticsSDK::CustomEvent(MilestoneEvent(24, "所有初始化完成"));
 }
 
+void RegisterMainBinding();
+
 void RegisterAppTypes() {
     TypeRegistry::Register<CMain>();
+    RegisterMainBinding();
     // Text components resolve their text keys through the scripts' configuration table.
     SetLanguageLookup([](int id) { return CLuaBridge::GetLanguage(id).value_or(""); });
 }

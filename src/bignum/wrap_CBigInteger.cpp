@@ -16,28 +16,33 @@ namespace {
 
 using B = CBigInteger;
 
-// A Lua number operand goes through a single-precision float and its
-// two-decimal text, as a number operand of the native type does.
-[[nodiscard]] B FromNumber(float n) { return B(n); }
+// A Lua number reaches the arithmetic exactly: an integer through its decimal
+// text (every 64-bit integer), a float as the double it is. Lua has no
+// single-precision number, so nothing is rounded to a float on the way.
+[[nodiscard]] B FromInteger(std::int64_t n) { return B(std::to_string(n)); }
+[[nodiscard]] B FromNumber(double n) { return B(n); }
 
 // One operator over every mix of operands Lua can hand a metamethod: a big
-// number on either side, the other a big number, a number or a text.
+// number on either side, the other a big number, an integer, a float or a
+// text (overloads try the integer before the float).
 template <class Op>
 struct Mixed {
     static auto BB(const B& a, const B& b) { return Op{}(a, b); }
-    static auto BN(const B& a, float b) { return Op{}(a, FromNumber(b)); }
-    static auto NB(float a, const B& b) { return Op{}(FromNumber(a), b); }
+    static auto BI(const B& a, std::int64_t b) { return Op{}(a, FromInteger(b)); }
+    static auto IB(std::int64_t a, const B& b) { return Op{}(FromInteger(a), b); }
+    static auto BN(const B& a, double b) { return Op{}(a, FromNumber(b)); }
+    static auto NB(double a, const B& b) { return Op{}(FromNumber(a), b); }
     static auto BS(const B& a, std::string_view b) { return Op{}(a, B(b)); }
     static auto SB(std::string_view a, const B& b) { return Op{}(B(a), b); }
 };
 
-// The comparison methods take a big number, a text, or a number (integers
-// become floats first, so above 2^24 they compare as their float rounding).
+// The comparison methods take a big number, a text, or a number (exactly).
 template <class Op>
 struct Compare {
     static bool ToBig(const B& a, const B& b) { return Op{}(a, b); }
     static bool ToText(const B& a, std::string_view b) { return Op{}(a, B(b)); }
-    static bool ToNumber(const B& a, float b) { return Op{}(a, FromNumber(b)); }
+    static bool ToInteger(const B& a, std::int64_t b) { return Op{}(a, FromInteger(b)); }
+    static bool ToNumber(const B& a, double b) { return Op{}(a, FromNumber(b)); }
 };
 
 std::vector<std::string> Units() {
@@ -62,8 +67,11 @@ void BindCBigInteger(lua::Binder& b) {
 
     b.Class<B>("CBigInteger")
         .Value()
-        .Factory<[] { return B(); }, [](const B& v) { return v; }, [](double v) { return B(v); },
+        .Doc("A decimal amount with two places and no size limit; operators +, -, *, /, <, <= take big numbers, "
+             "numbers and decimal texts on either side")
+        .Factory<[] { return B(); }, [](const B& v) { return v; }, &FromInteger, [](double v) { return B(v); },
                  [](std::string_view text) { return B(text); }>()
+        .Doc("A copy, an exact integer, a float rounded to two decimals, or decimal text (decimals past the second are cut)", "value")
         .StaticProperty<[] { return B::DECIMAL_COUNT; }>("DECIMAL_COUNT")
         .StaticProperty<[] { return B::FACTOR; }>("FACTOR")
         .StaticProperty<[] { return std::string(B::DECIMAL_FILL_IN); }>("DECIMAL_FILL_IN")
@@ -75,24 +83,27 @@ void BindCBigInteger(lua::Binder& b) {
             return v.ToNumberWithUnits(isInteger.value_or(false));
         }>("ToNumberWithUnits")
         .Method<[](const B& v, const B& other) { return v.Proportion(other); }>("Proportion")
-        .Method<&Gt::ToBig, &Gt::ToText, &Gt::ToNumber>("Greater")
-        .Method<&Ls::ToBig, &Ls::ToText, &Ls::ToNumber>("Less")
-        .Method<&Ge::ToBig, &Ge::ToText, &Ge::ToNumber>("GreaterOrEqual")
-        .Method<&LeM::ToBig, &LeM::ToText, &LeM::ToNumber>("LessOrEqual")
-        .Method<&Eq::ToBig, &Eq::ToText, &Eq::ToNumber>("Equal")
-        .Method<&Ne::ToBig, &Ne::ToText, &Ne::ToNumber>("NotEqual")
+        .Method<&Gt::ToBig, &Gt::ToText, &Gt::ToInteger, &Gt::ToNumber>("Greater")
+        .Method<&Ls::ToBig, &Ls::ToText, &Ls::ToInteger, &Ls::ToNumber>("Less")
+        .Method<&Ge::ToBig, &Ge::ToText, &Ge::ToInteger, &Ge::ToNumber>("GreaterOrEqual")
+        .Method<&LeM::ToBig, &LeM::ToText, &LeM::ToInteger, &LeM::ToNumber>("LessOrEqual")
+        .Method<&Eq::ToBig, &Eq::ToText, &Eq::ToInteger, &Eq::ToNumber>("Equal")
+        .Doc("Equality with a big number, a text or a number: use it for big == 5, which Lua 5.4 answers false "
+             "without asking (== compares a big number only with another big number)", "other")
+        .Method<&Ne::ToBig, &Ne::ToText, &Ne::ToInteger, &Ne::ToNumber>("NotEqual")
         // Equality against anything else is a type error, as for an untyped object.
         .Method<[](const B& v, const B& other) { return v.Equals(other); },
                 [](const B& v, std::string_view text) { return v.Equals(text); }>("Equals")
         .Method<[](const B& v) { return static_cast<std::int64_t>(v.GetHashCode()); }>("GetHashCode")
-        .Meta<&Add::BB, &Add::BN, &Add::NB, &Add::BS, &Add::SB>("__add")
-        .Meta<&Sub::BB, &Sub::BN, &Sub::NB, &Sub::BS, &Sub::SB>("__sub")
-        .Meta<&Mul::BB, &Mul::BN, &Mul::NB, &Mul::BS, &Mul::SB>("__mul")
-        .Meta<&Div::BB, &Div::BN, &Div::NB, &Div::BS, &Div::SB>("__div")
-        .Meta<&Lt::BB, &Lt::BN, &Lt::NB, &Lt::BS, &Lt::SB>("__lt")
-        .Meta<&Le::BB, &Le::BN, &Le::NB, &Le::BS, &Le::SB>("__le")
+        .Meta<&Add::BB, &Add::BI, &Add::IB, &Add::BN, &Add::NB, &Add::BS, &Add::SB>("__add")
+        .Meta<&Sub::BB, &Sub::BI, &Sub::IB, &Sub::BN, &Sub::NB, &Sub::BS, &Sub::SB>("__sub")
+        .Meta<&Mul::BB, &Mul::BI, &Mul::IB, &Mul::BN, &Mul::NB, &Mul::BS, &Mul::SB>("__mul")
+        .Meta<&Div::BB, &Div::BI, &Div::IB, &Div::BN, &Div::NB, &Div::BS, &Div::SB>("__div")
+        .Meta<&Lt::BB, &Lt::BI, &Lt::IB, &Lt::BN, &Lt::NB, &Lt::BS, &Lt::SB>("__lt")
+        .Meta<&Le::BB, &Le::BI, &Le::IB, &Le::BN, &Le::NB, &Le::BS, &Le::SB>("__le")
         // Lua asks __eq only of two userdata; another kind of object is unequal.
         .Meta<[](const B& x, const B& y) { return x == y; }, [](lua::LuaRef, lua::LuaRef) { return false; }>("__eq")
+        .Doc("a == b for two big numbers; big == 5 is false in Lua 5.4 whatever the value: use big:Equal(5)")
         .Meta<[](const B& v) { return v.ToString(false); }>("__tostring");
 }
 

@@ -147,6 +147,13 @@ void CGamePreparedMgr::SetStep(const char* key) {
 
 Routine CGamePreparedMgr::DynamicParamRoutine() {
     const BootEnv& env = CurrentBootEnv();
+    if (!env.dynamicParamUrl || env.dynamicParamUrl().empty()) {
+        // Offline: as when the service does not answer, without asking it.
+        NoteOffline("dynamicParamHost");
+        co_await NextFrame{};
+        CheckExtractResource();
+        co_return;
+    }
     WebRequestOptions o;
     o.timeoutSeconds = env.dynamicParamTimeoutSeconds;
     o.maxBytes = env.dynamicParamMaxBytes;

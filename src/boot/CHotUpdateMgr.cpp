@@ -130,28 +130,35 @@ Routine CHotUpdateMgr::CheckUpdateRoutine(Callback callback) {
 
     m_ListSha256.clear();
     const std::string controlUrl = env.controlFileUrl ? env.controlFileUrl() : std::string();
-    m_Request = WebRequest::Get(controlUrl, SmallFetch(env, env.controlFileMaxBytes));
-    auto request = m_Request;
-    co_await WaitFor(*request);
-    std::string error = request->error();
-    const std::string body = error.empty() ? std::string(request->text()) : std::string();
-    request->Release();
-    m_Request.reset();
-    if (error.empty() && !env.updatePublicKey.empty()) {
-        // Signed content: a control file that fails a check counts as unreachable.
-        co_await VerifySignature("update_control.txt", SignatureUrl(controlUrl), &body, &error);
-        if (error.empty()) error = RefuseSignedControl(body);
-    }
-    if (!error.empty()) {
-        Log::Error("request update_control.txt : " + error);
+    if (controlUrl.empty()) {
+        // Offline: as when the server does not answer, without asking it.
+        NoteOffline("updateUrl");
         SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
+        co_await NextFrame{};
     } else {
-        ResoveServerInfo(body);
-        if (!env.updatePublicKey.empty()) {
-            m_ListSha256 = ControlFileFields(body)["filesSha256"];
-            RememberAccepted(serverVersionCode);
+        m_Request = WebRequest::Get(controlUrl, SmallFetch(env, env.controlFileMaxBytes));
+        auto request = m_Request;
+        co_await WaitFor(*request);
+        std::string error = request->error();
+        const std::string body = error.empty() ? std::string(request->text()) : std::string();
+        request->Release();
+        m_Request.reset();
+        if (error.empty() && !env.updatePublicKey.empty()) {
+            // Signed content: a control file that fails a check counts as unreachable.
+            co_await VerifySignature("update_control.txt", SignatureUrl(controlUrl), &body, &error);
+            if (error.empty()) error = RefuseSignedControl(body);
         }
-        SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
+        if (!error.empty()) {
+            Log::Error("request update_control.txt : " + error);
+            SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
+        } else {
+            ResoveServerInfo(body);
+            if (!env.updatePublicKey.empty()) {
+                m_ListSha256 = ControlFileFields(body)["filesSha256"];
+                RememberAccepted(serverVersionCode);
+            }
+            SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
+        }
     }
 
     Log::Info("本地版本号: " + local);

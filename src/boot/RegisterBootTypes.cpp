@@ -4,11 +4,13 @@
 namespace tb {
 
 void RegisterBootBindings();
+void RegisterPreparedBindings();
 
 void RegisterBootTypes() {
     TypeRegistry::Register<CHotUpdateMgr>();
     TypeRegistry::Register<CGamePreparedMgr>();
     RegisterBootBindings();
+    RegisterPreparedBindings();
 }
 
 } // namespace tb

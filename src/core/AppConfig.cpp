@@ -13,11 +13,12 @@ struct KnownKey {
 // Every setting and its built-in value. Add a line here for a new setting.
 const std::vector<KnownKey>& KnownKeys() {
     static const std::vector<KnownKey> keys = {
-        {"dynamicParamHost", "https://params.tamblern.example"},
+        // No built-in service addresses: without them the start-up flow runs offline.
+        {"dynamicParamHost", ""},
         {"appCode", "3f6c2a9e-1b7d-4c8a-9e21-5d0b7a4c3e18"},
         {"appCodeRussian", "8a1d4e7f-2c3b-4f6a-b905-e6c1d2a3b4f5"},
-        {"updateUrl", "https://cdn.tamblern.example/tamblern/hotupdate_online/update_control.txt"},
-        {"gameServerUrl", "https://game.tamblern.example"},
+        {"updateUrl", ""},
+        {"gameServerUrl", ""},
         {"encodeKey", "Tb7k2Qx9"},
         {"requestTimeoutSeconds", 8},
         {"language", ""},

@@ -21,6 +21,7 @@ void CAppConst::LoadFromConfig() {
 
 std::string CAppConst::DYNAMIC_PARAM_URL() {
     const auto& config = AppConfig::Current();
+    if (config.GetString("dynamicParamHost").empty()) return {};  // offline
     std::string code = config.GetString(isRussian ? "appCodeRussian" : "appCode");
     return config.GetString("dynamicParamHost") + "/ServerLink/server/getUrl4codeAndType?code=" + code + "&type=all";
 }
@@ -46,6 +47,7 @@ std::string CAppConst::RealHotUpdateUrl() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::system_clock::now().time_since_epoch())
                   .count();
+    if (UPDATE_URL.empty()) return {};  // offline
     return UPDATE_URL + "?" + std::to_string(ms);
 }
 

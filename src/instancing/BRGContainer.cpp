@@ -33,7 +33,6 @@ bool BRGContainer::Init(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> ma
     m_GPUPersistentInstanceData = std::make_shared<GraphicsBuffer>(
         storage ? GraphicsBuffer::Target::Raw : GraphicsBuffer::Target::Constant,
         static_cast<int>(m_layout.totalSize / (storage ? 4 : 16)), storage ? 4 : 16);
-    m_packed.assign(m_layout.totalSize, 0);
     m_items.reserve(static_cast<std::size_t>(maxInstanceCount));
     m_slots.reserve(static_cast<std::size_t>(maxInstanceCount));
     const std::vector<MetadataValue> metadata = {
@@ -125,18 +124,20 @@ void BRGContainer::SetAgentTransformAnim(int agentId, Vector3 position, Vector3 
 
 void BRGContainer::Update() {
     if (!m_Initialized) return;
-    // Adding stops at the capacity, so the packed bytes never run past the buffer.
-    if (m_items.size() > static_cast<std::size_t>(m_MaxInstanceCount)) return;
-    PackBatchBufferJob{m_items, m_layout, m_packed.data()}.Run(m_jobs);
     SubmitGPUData();
 }
 
 bool BRGContainer::SubmitGPUData() {
+    // Adding stops at the capacity, so this never happens; if it did, the buffer would keep
+    // the last frame rather than be written past its windows.
     if (m_items.size() > static_cast<std::size_t>(m_MaxInstanceCount)) return false;
-    // Only the windows in use: the rest of the buffer is never drawn.
+    // The agents are packed straight into the windows in use, in the buffer's own bytes:
+    // the upload is that range, with no copy in between.
     const std::size_t used = std::size_t{m_layout.WindowsInUse(m_items.size())} * m_layout.windowSize;
     if (used == 0) return true;
-    return m_GPUPersistentInstanceData->SetData(std::span<const std::uint8_t>(m_packed.data(), used));
+    const std::span<std::uint8_t> bytes = m_GPUPersistentInstanceData->BeginWrite(0, used);
+    PackBatchBufferJob{m_items, m_layout, bytes.data()}.Run(m_jobs);
+    return true;
 }
 
 void BRGContainer::Shutdown() {
@@ -150,7 +151,6 @@ void BRGContainer::Shutdown() {
     m_GPUPersistentInstanceData.reset();
     m_items = {};
     m_slots = {};
-    m_packed = {};
     m_CurInstanceCount = 0;
     m_Initialized = false;
 }

@@ -50,7 +50,7 @@ public:
     void SetAgentTransformUp(int agentId, Vector3 position, Vector3 forward, Vector3 scale, Vector3 up);
     void SetAgentTransformAnim(int agentId, Vector3 position, Vector3 forward, Vector3 scale, Vector4 animInfo);
 
-    // Packs every agent and uploads the instance data.
+    // Packs every agent into the instance buffer (a parallel job, waited for here).
     void Update();
     // Releases everything; the last call on a container.
     void Shutdown();
@@ -68,8 +68,10 @@ public:
     [[nodiscard]] const ItemData* FindAgent(int agentId) const;
     // Agents in the order they are packed (slot k of the last Update is entry k then).
     [[nodiscard]] std::span<const ItemData> Agents() const noexcept { return m_items; }
-    // The instance data as last packed, in the buffer's window layout.
-    [[nodiscard]] std::span<const std::uint8_t> PackedBytes() const noexcept { return m_packed; }
+    // The instance data as last packed, in the buffer's window layout (empty before Init).
+    [[nodiscard]] std::span<const std::uint8_t> PackedBytes() const noexcept {
+        return m_GPUPersistentInstanceData ? m_GPUPersistentInstanceData->bytes() : std::span<const std::uint8_t>{};
+    }
     [[nodiscard]] const std::shared_ptr<GraphicsBuffer>& Buffer() const noexcept { return m_GPUPersistentInstanceData; }
     [[nodiscard]] DrawGroup* Group() const noexcept { return m_BatchRendererGroup.get(); }
     [[nodiscard]] const std::vector<BatchID>& BatchIDs() const noexcept { return m_BatchIDs; }
@@ -91,7 +93,6 @@ private:
     // Agents densely, and where each id sits: a removal moves the last agent into the gap.
     std::vector<ItemData> m_items;
     std::unordered_map<std::int32_t, std::uint32_t> m_slots;
-    std::vector<std::uint8_t> m_packed;
     std::unique_ptr<DrawGroup> m_BatchRendererGroup;
     std::shared_ptr<GraphicsBuffer> m_GPUPersistentInstanceData;
     std::vector<BatchID> m_BatchIDs;

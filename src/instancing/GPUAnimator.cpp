@@ -42,8 +42,11 @@ void GPUAnimator::OnUpdate(float deltaTime) {
     m_published = {std::floor(m_CurrentAnimationTime + 1e-4f), static_cast<float>(m_CurrentAnimation->frameBegin), 1, 1};
     // The renderer's own copy of its material: every animated object keeps its own frame.
     if (Renderer* r = m_Mesh.get())
-        if (const auto mat = r->material())
+        if (const auto mat = r->material()) {
             mat->SetVector(kAnimationTime, {m_published.x, m_published.y, m_published.z, m_published.w});
+            // The shader wraps the counter by the clip's length.
+            mat->SetFloat(kAnimationFrameCount, static_cast<float>(m_CurrentAnimation->frameCount));
+        }
     Log::Info(std::to_string(m_CurrentAnimationTime));
 }
 

@@ -33,6 +33,8 @@ struct GPUAnimationInfo {
 class GPUAnimator {
 public:
     static constexpr const char* kAnimationTime = "_AnimationTime";
+    // The current clip's frame count, beside the vector, for the shader to loop by.
+    static constexpr const char* kAnimationFrameCount = "_AnimationFrameCount";
 
     // Throws std::invalid_argument for two clips of one name or a default index outside
     // the list (an empty list plays nothing). A missing or destroyed renderer gets nothing.

@@ -1,5 +1,7 @@
 #include "src/io/BootEnv.h"
 
+#include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/platform/Platform.h"
 #include "src/core/AppConfig.h"
 #include "src/core/CAppConst.h"
@@ -69,6 +71,20 @@ WebRequestOptions FileDownloadOptions(const BootEnv& env, std::int64_t maxBytes,
     o.timeoutSeconds = TransferDeadline(env, maxBytes);
     o.saveTo = std::move(saveTo);
     return o;
+}
+
+void NoteOffline(std::string_view setting) {
+    // Once per run (a run is one engine).
+    static const Engine* noted = nullptr;
+    const Engine* run = Engine::TryCurrent();
+    if (noted == run && run != nullptr) return;
+    noted = run;
+    const BootEnv& env = CurrentBootEnv();
+    std::string missing;
+    if (!env.dynamicParamUrl || env.dynamicParamUrl().empty()) missing = "dynamicParamHost";
+    if (!env.controlFileUrl || env.controlFileUrl().empty()) missing += missing.empty() ? "updateUrl" : " and updateUrl";
+    if (missing.empty()) missing = std::string(setting);
+    Log::Info("running offline: no " + missing + " configured, so no service is asked");
 }
 
 double TransferDeadline(const BootEnv& env, std::int64_t bytes) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tb {
 
@@ -53,6 +54,10 @@ void ClearBootEnv();
                                                     std::filesystem::path saveTo);
 // Seconds a transfer of `bytes` may take in all.
 [[nodiscard]] double TransferDeadline(const BootEnv& env, std::int64_t bytes);
+
+// Says once per run, at info level, that the start-up flow runs offline because
+// `setting` (dynamicParamHost, updateUrl) is not configured: no request is made.
+void NoteOffline(std::string_view setting);
 
 // Sends one analytics event text through the environment's sink.
 void SendAnalytics(const std::string& text);

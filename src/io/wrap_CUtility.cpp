@@ -2,15 +2,70 @@
 #include "src/lua/Bind.h"
 
 #include "engine/core/Node.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "src/core/CAppConst.h"
 #include "src/io/CDownloadManager.h"
 #include "src/io/CIOManager.h"
 #include "src/io/CUtility.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace tb {
 namespace {
 
-std::string GetLocalVersion(std::optional<std::string> path) { return CUtility::GetLocalVersion(path); }
+namespace fs = std::filesystem;
+
+// Scripts are downloaded code: their file operations reach the data folder
+// (and, for reading, the package folder) and nothing else. Any other path, one
+// with a ".." in it included, is refused with one error line and the
+// operation's neutral result.
+enum class Access { Write, Read };
+
+bool Inside(const fs::path& path, const fs::path& root) {
+    if (root.empty()) return false;
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    const fs::path r = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    auto [rootEnd, pathAt] = std::mismatch(r.begin(), r.end(), p.begin(), p.end());
+    // A trailing "/" of the root leaves an empty last element.
+    return rootEnd == r.end() || (std::next(rootEnd) == r.end() && rootEnd->empty());
+}
+
+bool Allowed(const char* op, const std::string& path, Access access) {
+    const fs::path p(path);
+    bool dotDot = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+    const Platform* platform = Platform::TryCurrent();
+    bool inside = !dotDot && platform != nullptr && !path.empty() &&
+                  (Inside(p, platform->persistentDataPath()) ||
+                   (access == Access::Read && (Inside(p, platform->dataPath()) ||
+                                               (!CAppConst::s_PackagePath.empty() && Inside(p, CAppConst::s_PackagePath)))));
+    if (!inside)
+        Log::Error(std::string(op) + ": refused a path outside the " +
+                   (access == Access::Read ? "data and package folders" : "data folder") + ": " + path);
+    return inside;
+}
+
+std::string Joined(const std::string& folder, const std::string& file) { return folder + "/" + file; }
+
+std::string GetLocalVersion(std::optional<std::string> path) {
+    if (path && !Allowed("CUtility.GetLocalVersion", *path + "version.txt", Access::Read)) return "";
+    return CUtility::GetLocalVersion(path);
+}
+std::string Md5file(const std::string& f) { return Allowed("CUtility.Md5file", f, Access::Read) ? CUtility::Md5file(f) : ""; }
+std::int64_t LenOfFile(const std::string& f) { return Allowed("CUtility.LenOfFile", f, Access::Read) ? CUtility::LenOfFile(f) : 0; }
+std::string ReadFile(const std::string& f) { return Allowed("CUtility.ReadFile", f, Access::Read) ? CUtility::ReadFile(f) : ""; }
+void DeletaFolder(const std::string& d) {
+    if (Allowed("CUtility.DeletaFolder", d, Access::Write)) CUtility::DeletaFolder(d);
+}
+void SaveFile(std::string_view c, const std::string& d, const std::string& f) {
+    if (Allowed("CUtility.SaveFile", Joined(d, f), Access::Write)) CUtility::SaveFile(c, d, f);
+}
+void SaveFileUIF_8(std::string_view c, const std::string& d, const std::string& f) {
+    if (Allowed("CUtility.SaveFileUIF_8", Joined(d, f), Access::Write)) CUtility::SaveFileUIF_8(c, d, f);
+}
 int MergeLayer(std::vector<int> a) { return CUtility::MergeLayer(a); }
 void SetObjectLayer(Node* go, int layer, bool recursive) {
     if (!go) throw std::invalid_argument("SetObjectLayer needs a node");
@@ -24,8 +79,6 @@ std::string Bytes2String(std::string_view s) { return CUtility::Bytes2String(s);
 std::string String2Binary(std::string_view s) { return CUtility::String2Binary(s); }
 std::string String2Base64(std::string_view s) { return CUtility::String2Base64(s); }
 std::string Base642String(std::string_view s) { return CUtility::Base642String(s); }
-void SaveFile(std::string_view c, const std::string& d, const std::string& f) { CUtility::SaveFile(c, d, f); }
-void SaveFileUIF_8(std::string_view c, const std::string& d, const std::string& f) { CUtility::SaveFileUIF_8(c, d, f); }
 int GetASCII(std::string_view s) { return CUtility::GetASCII(s); }
 // Kept for scripts written against the phone: no server time here, no callback.
 void GetServerTime(lua::LuaRef, lua::LuaRef, lua::LuaRef, lua::LuaRef) {}
@@ -34,8 +87,8 @@ void BindIo(lua::Binder& b) {
     for (const char* cls : {"CUtility", "CIOUtility"}) {
         const std::string p = std::string(cls) + ".";
         b.Function<&Md5>(p + "Md5");
-        b.Function<&CUtility::Md5file>(p + "Md5file");
-        b.Function<&CUtility::LenOfFile>(p + "LenOfFile");
+        b.Function<&Md5file>(p + "Md5file");
+        b.Function<&LenOfFile>(p + "LenOfFile");
         b.Function<&DesEncrypt>(p + "DesEncrypt");
         b.Function<&DesDecrypt>(p + "DesDecrypt");
         b.Function<&String2Bytes>(p + "String2Bytes");
@@ -44,10 +97,10 @@ void BindIo(lua::Binder& b) {
         b.Function<&String2Base64>(p + "String2Base64");
         b.Function<&Base642String>(p + "Base642String");
         b.Function<&SaveFile>(p + "SaveFile");
-        b.Function<&CUtility::ReadFile>(p + "ReadFile");
+        b.Function<&ReadFile>(p + "ReadFile");
     }
     b.Function<&SaveFileUIF_8>("CUtility.SaveFileUIF_8");
-    b.Function<&CUtility::DeletaFolder>("CUtility.DeletaFolder");
+    b.Function<&DeletaFolder>("CUtility.DeletaFolder");
     b.Function<&GetLocalVersion>("CUtility.GetLocalVersion");
     for (const char* cls : {"CUtility", "CEngineUtility"}) {
         const std::string p = std::string(cls) + ".";
@@ -63,8 +116,12 @@ void BindIo(lua::Binder& b) {
     b.Class<CIOManager>("CIOManager")
         .Base<Component>()
         .StaticProperty<&CIOManager::Instance>("Instance")
-        .Method<&CIOManager::SaveFile>("SaveFile")
-        .Method<&CIOManager::ReadFile>("ReadFile")
+        .Method<[](CIOManager& m, const std::string& c, const std::string& d, const std::string& f) {
+            if (Allowed("CIOManager:SaveFile", Joined(d, f), Access::Write)) m.SaveFile(c, d, f);
+        }>("SaveFile")
+        .Method<[](CIOManager& m, const std::string& f) {
+            return Allowed("CIOManager:ReadFile", f, Access::Read) ? m.ReadFile(f) : std::string();
+        }>("ReadFile")
         .Method<&CIOManager::ClearAllStreaming>("ClearAllStreaming")
         .Method<&CIOManager::Dispose>("Dispose");
     b.Class<CDownloadManager>("CDownloadManager")

@@ -297,8 +297,11 @@ bool CUpError::IsHaveValue(const std::string& value) const {
 } // namespace tb
 
 namespace tb {
+void RegisterAppConstBinding();
+
 void RegisterLuaTypes() {
     TypeRegistry::Register<CXLuaMgr>();
     lua::AddBinding("CXLuaMgr", &BindHost);
+    RegisterAppConstBinding();
 }
 } // namespace tb

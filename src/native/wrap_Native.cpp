@@ -28,6 +28,8 @@ void InitMaxAd(lua::LuaTable table) {
 
 void BindNative(lua::Binder& b) {
     b.Class<CJavaNativeAccessBridge>("CJavaNativeAccessBridge")
+        .Base<Component>()
+        .StaticProperty<&CJavaNativeAccessBridge::Instance>("Instance")
         .Static<&CJavaNativeAccessBridge::Init>("Init")
         .Static<&CJavaNativeAccessBridge::CallNativeFunc>("CallNativeFunc")
         .Static<&CJavaNativeAccessBridge::CallNativeFuncReturnValue>("CallNativeFuncReturnValue");

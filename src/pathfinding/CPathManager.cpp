@@ -3,6 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/log/Log.h"
+#include "engine/loop/Engine.h"
+
 namespace tb {
 
 CPathManager::CPathManager(JobSystem& jobs) : m_jobs(jobs) {}
@@ -76,6 +79,7 @@ void CPathManager::Start(WaitFindInfo request) {
     job.gridSize = m_gridSize;
     job.keyStep = m_keyStep;
     item.callback = std::move(request.callback);
+    if (const Engine* engine = Engine::TryCurrent()) item.startFrame = engine->time().frameCount;
     // Listed before it is scheduled: a running job is always one the manager waits for.
     JobItems.push_back(std::move(item));
     try {
@@ -91,6 +95,15 @@ bool CPathManager::RunningJobsCompleted() const noexcept {
         if (!item.jobHandle.IsCompleted()) return false;
     }
     return true;
+}
+
+// Real-time runs deliver a search when it is done. Deterministic runs deliver
+// it at the first poll after the frame that started it, waiting there if the
+// search is still running, so the same input gives the same frames every run.
+bool CPathManager::Due(const JobItem& item) {
+    const Engine* engine = Engine::TryCurrent();
+    if (engine == nullptr || !engine->deterministic()) return item.jobHandle.IsCompleted();
+    return engine->time().frameCount > item.startFrame;  // Finish waits for it
 }
 
 std::pair<std::vector<PathResultItem>, CPathManager::Callback> CPathManager::Finish(std::size_t i) {
@@ -115,9 +128,14 @@ void CPathManager::Update() {
             i = JobItems.size();
             continue;
         }
-        if (!JobItems[i].jobHandle.IsCompleted()) continue;
+        if (!Due(JobItems[i])) continue;
         auto [path, callback] = Finish(i);
-        if (callback) callback(std::move(path));
+        // A failing callback costs the other requests nothing.
+        try {
+            if (callback) callback(std::move(path));
+        } catch (const std::exception& e) {
+            Log::Failure("CPathManager: path callback", e);
+        }
     }
     while (JobItems.size() < kMaxRunningJobs && !m_waitFindInfo.empty()) {
         WaitFindInfo request = std::move(m_waitFindInfo.front());

@@ -83,6 +83,7 @@ private:
         std::unique_ptr<ScratchArena> scratch;
         std::unique_ptr<FindPathJob> job;
         Callback callback;
+        std::int64_t startFrame = 0;  // deterministic runs deliver it at the next frame's poll
     };
     struct WaitFindInfo {
         int mapId = 0;
@@ -95,6 +96,7 @@ private:
     void Start(WaitFindInfo request);
     // Finishes item i and takes it out of the list; returns its path and callback.
     std::pair<std::vector<PathResultItem>, Callback> Finish(std::size_t i);
+    [[nodiscard]] static bool Due(const JobItem& item);
 
     JobSystem& m_jobs;
     std::unordered_set<std::int32_t> m_pathType;

@@ -1,5 +1,7 @@
 #include "src/resources/CMiniResLoader.h"
 
+#include "src/core/CAppConst.h"
+#include "src/resources/CLoadInfo.h"
 #include "src/resources/CResourceMgr.h"
 
 namespace tb {
@@ -30,6 +32,38 @@ std::shared_ptr<Asset> CMiniResLoader::LoadResSync(std::string_view abName, std:
         return asset;
     }
     return IsOfKind(it->second, kind) ? it->second : nullptr;
+}
+
+void CMiniResLoader::LoadResAsync(std::string_view abName, std::string_view resName,
+                                  std::function<void(const std::shared_ptr<Asset>&)> callback, AssetKind kind) {
+    if (abName.empty()) return;
+    if (const auto* cache = m_ResCacheList.find(abName)) {
+        if (const auto it = cache->find(resName); it != cache->end()) {
+            if (callback) callback(IsOfKind(it->second, kind) ? it->second : nullptr);
+            return;
+        }
+    }
+    auto info = std::make_shared<CLoadInfo>();
+    info->assetBundleName = std::string(abName);
+    info->resName = std::string(resName);
+    info->assetBundlePath = CAppConst::AssetBundleRootPath() + std::string(abName);
+    info->loadCompleted = [this, alive = std::weak_ptr<bool>(m_Alive), ab = std::string(abName), kind,
+                           callback = std::move(callback)](const std::string& res, const std::shared_ptr<Bundle>& bundle,
+                                                           const std::any&) {
+        // The manager counted this load: it is the loader's to give back.
+        if (alive.expired()) {
+            CResourceMgr::Instance()->UnloadAssetBundle(ab);
+            return;
+        }
+        if (int* count = m_UnloadAbList.find(ab)) ++*count;
+        else m_UnloadAbList.insert(ab, 1);
+        std::shared_ptr<Asset> asset = bundle && !res.empty() ? bundle->LoadAsset(res, kind) : nullptr;
+        auto* cache = m_ResCacheList.find(ab);
+        if (cache == nullptr) cache = &m_ResCacheList.insert(ab, {});
+        (*cache)[res] = asset;
+        if (callback) callback(asset);
+    };
+    (void)CResourceMgr::Instance()->LoadResAsync(info);
 }
 
 void CMiniResLoader::UnloadRes(std::string_view abName, std::string_view resName) {

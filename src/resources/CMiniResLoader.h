@@ -16,6 +16,9 @@ namespace tb {
 class CMiniResLoader {
 public:
     CMiniResLoader() = default;
+    // Background loads call back into this loader: it stays where it was made.
+    CMiniResLoader(const CMiniResLoader&) = delete;
+    CMiniResLoader& operator=(const CMiniResLoader&) = delete;
 
     // The asset (Any: of whatever kind); null for an empty bundle name, a missing asset, or a
     // cached asset of another kind. Errors of the underlying load pass on.
@@ -24,11 +27,12 @@ public:
     template <class T> [[nodiscard]] std::shared_ptr<T> LoadResSync(std::string_view abName, std::string_view resName) {
         return std::dynamic_pointer_cast<T>(LoadResSync(abName, resName, AssetKindOf<T>()));
     }
-    // Does nothing: the callback is never called. Nothing relies on it.
+    // Loads through the resource manager's background path and calls `callback` with the
+    // asset (null when missing or of another kind), counted like a synchronous load. A
+    // cached asset is handed over at once. A loader gone before the bundle opened gives the
+    // reference back and calls nothing.
     void LoadResAsync(std::string_view abName, std::string_view resName,
-                      const std::function<void(const std::shared_ptr<Asset>&)>& callback) {
-        (void)abName, (void)resName, (void)callback;
-    }
+                      std::function<void(const std::shared_ptr<Asset>&)> callback, AssetKind kind = AssetKind::Any);
     void UnloadRes(std::string_view abName, std::string_view resName);
     // Releases every reference the loader holds.
     void Clear();
@@ -40,6 +44,7 @@ public:
 private:
     InsertionMap<std::map<std::string, std::shared_ptr<Asset>, std::less<>>> m_ResCacheList;
     InsertionMap<int> m_UnloadAbList;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 } // namespace tb

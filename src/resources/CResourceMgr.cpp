@@ -57,6 +57,12 @@ void CResourceMgr::Init() {
     m_ManifestBundle.reset();
     m_ABManifest.reset();
     const std::string path = CAppConst::AssetBundleRootPath() + std::string(kManifestBundleName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // A game without bundles: nothing is wrong.
+        Log::Info("CResourceMgr: no bundle manifest at " + path + ", the game has no bundles");
+        return;
+    }
     auto opened = Bundle::OpenFile(path);
     if (!opened.bundle) {
         Log::Error(opened.error);
@@ -332,7 +338,7 @@ void CResourceMgr::CompleteTask(const std::shared_ptr<CAsyncLoadTask>& task) {
         try {
             info->loadCompleted(info->resName, bundle, info->otherInfo);
         } catch (const std::exception& e) {
-            Log::Exception(std::string("CResourceMgr: load callback of ") + name + " failed: " + e.what());
+            Log::Failure("CResourceMgr: load callback of " + name, e);
         }
     }
     task->RemoveAllParentTask();

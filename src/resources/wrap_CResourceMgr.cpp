@@ -50,10 +50,14 @@ void BindCMiniResLoader(lua::Binder& b) {
         .Method<[](CMiniResLoader& l, std::optional<std::string> ab, std::string_view res, std::optional<std::string> kind) {
             return l.LoadResSync(ab.value_or(""), res, lua::AssetKindArg(kind, 4));
         }>("LoadResSync")
-        .Method<[](CMiniResLoader& l, std::optional<std::string> ab, std::optional<std::string> res, lua::LuaRef callback) {
-            l.LoadResAsync(ab.value_or(""), res.value_or(""), {});
-            (void)callback;
+        .Method<[](CMiniResLoader& l, std::optional<std::string> ab, std::optional<std::string> res,
+                   std::optional<lua::LuaFunction> callback, std::optional<std::string> kind) {
+            std::function<void(const std::shared_ptr<Asset>&)> done;
+            if (callback) done = [fn = std::move(*callback)](const std::shared_ptr<Asset>& asset) { fn.Call(asset); };
+            l.LoadResAsync(ab.value_or(""), res.value_or(""), std::move(done), lua::AssetKindArg(kind, 5));
         }>("LoadResAsync")
+        .Doc("Loads in the background and calls callback(asset) (nil when missing); a cached asset at once",
+             "abName, resName, callback, kind")
         .Method<&CMiniResLoader::UnloadRes>("UnloadRes")
         .Method<&CMiniResLoader::Clear>("Clear");
 }

@@ -330,6 +330,18 @@ TEST_F(Runtime, AFrameworkThatFailsToStartEndsTheRunWithStatusThree) {
     }
 }
 
+TEST_F(Runtime, WithoutServiceAddressesTheBootIsQuietAndOffline) {
+    Game(kQuietMain);
+    Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 60");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[info] running offline: no dynamicParamHost and updateUrl configured, so no service is asked"));
+    EXPECT_EQ(r.log.find("running offline"), r.log.rfind("running offline")) << "said once";
+    EXPECT_THAT(r.log, HasSubstr("game init"));
+    for (const char* absent : {"resolve", "dynamic parameters not received", "request update_control.txt", "bundle manifest at"})
+        EXPECT_THAT(r.log, ::testing::Not(HasSubstr(std::string("[error] ") + absent))) << absent;
+    EXPECT_THAT(r.log, ::testing::Not(HasSubstr("Could not resolve host")));
+}
+
 // A game that shows the debug console, driven headless: the input script presses the
 // immediate-mode buttons by their labels.
 TEST_F(Runtime, InputScriptsOpenTheConsoleAndPressItsButtons) {
@@ -410,4 +422,73 @@ function luaMain:onFixedUpdate() end
     EXPECT_TRUE(red(240 + 90, 960 + 90)) << "the unturned quads fill their corners";
     EXPECT_FALSE(red(240 + 110, 960));
     EXPECT_FALSE(red(20, 20)) << "background";
+}
+
+// A screen from a bundle, as a game ships it: a template with a list and a button, packed
+// with `tamblern pack`, loaded and filled by the script, and driven by an --input file: a
+// click on the button, then an upward drag of the list over stepped frames.
+TEST_F(Runtime, InputScriptsDriveAListAndAButtonFromABundleTemplate) {
+    const fs::path src = dir / "src";
+    fs::create_directories(src);
+    tb::WriteFileAtomic(src / "pack.json", R"({"bundles": [{"name": "ui/shop", "assets": [
+        {"name": "shop", "kind": "GameObject", "file": "shop.json"}]}]})");
+    tb::WriteFileAtomic(src / "shop.json", R"({
+      "name": "uiShop",
+      "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+      "children": [
+        {"name": "events", "components": [{"type": "EventSystem"}]},
+        {"name": "list",
+         "components": [{"type": "RectTransform", "fields": {"sizeDelta": [600, 500]}},
+                        {"type": "CUIList", "fields": {"spacing": [0, 10]}}],
+         "children": [{
+           "name": "scv_view",
+           "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [600, 500]}}, {"type": "Image"},
+             {"type": "ScrollRect", "fields": {"inertia": false,
+                                               "content": {"ref": "list/scv_view/scv_content", "component": "RectTransform"}}}],
+           "children": [
+             {"name": "scv_content", "components": [{"type": "RectTransform", "fields": {
+                "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0],
+                "anchoredPosition": [0, 0]}}]},
+             {"name": "pfb_item", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [100, 100]}},
+                                                 {"type": "Image"}]}]}]},
+        {"name": "buyBtn",
+         "components": [{"type": "RectTransform", "fields": {"sizeDelta": [200, 80], "anchoredPosition": [0, -600]}},
+                        {"type": "Image"}, {"type": "CUIButton", "fields": {"transition": 3}}]}]})");
+    ASSERT_EQ(Run("pack " + src.string() + " " + (data / "tamblern").string()).status, 0);
+    Game(R"(
+luaMain = { n = 0 }
+local listener = {}
+function listener:onItemShow(item) Debug.Log("show " .. item.go.name .. ":" .. item.index) end
+function listener:onItemHide(item) Debug.Log("hide " .. item.go.name .. ":" .. item.index) end
+function luaMain:init()
+  local template = CResourceMgr.Instance:LoadGameObject("ui/shop", "shop")
+  local root = template:Instantiate()
+  self.list = root.transform:Find("list"):GetComponent("CUIList")
+  self.list:Init(50, {this = listener})
+  root.transform:Find("buyBtn"):GetComponent("CUIButton"):AddClick(function() Debug.Log("bought") end)
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 60 then
+    Debug.Log("window " .. self.list.m_StartIndex .. " " .. self.list.m_EndIndex)
+    Application.Quit(7)
+  end
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    tb::WriteFileAtomic(dir / "input.txt", "20 click uiShop/buyBtn\n"
+                                          "25 down 540 960\n26 move 540 1010\n27 move 540 1060\n"
+                                          "28 move 540 1110\n29 move 540 1160\n30 move 540 1210\n31 up 540 1210\n");
+    Result r = Run(Base() + " --dt 0.02 --frames 300 --input " + (dir / "input.txt").string());
+    EXPECT_EQ(r.status, 7) << r.log;
+    const auto at = [&](const std::string& s) { return r.log.find(s); };
+    EXPECT_NE(at("show item4:4"), std::string::npos) << r.log;
+    EXPECT_LT(at("show item4:4"), at("bought"));
+    EXPECT_LT(at("bought"), at("show item5:5"));
+    EXPECT_LT(at("show item5:5"), at("hide item0:0"));
+    EXPECT_LT(at("hide item0:0"), at("show item6:6"));
+    EXPECT_THAT(r.log, HasSubstr("window 1 7"));
 }

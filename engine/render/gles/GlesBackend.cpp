@@ -28,6 +28,7 @@ struct GlTexture {
     std::shared_ptr<Graveyard> grave;
     GLuint id = 0;
     int width = 0, height = 0;
+    bool half = false;
     ~GlTexture() {
         if (id != 0) grave->textures.push_back(id);
     }
@@ -283,7 +284,12 @@ struct GlesBackend::Impl {
         auto* gl = slot.backend == this ? static_cast<GlTexture*>(slot.object.get()) : nullptr;
         if (gl != nullptr && slot.revision == tex->revision()) return gl->id;
         const auto pixels = tex->Pixels();
-        if (pixels.size() < std::size_t(tex->Width()) * std::size_t(tex->Height()) * 4)
+        // Half-float textures (data a shader reads) are 8 bytes a texel, images 4.
+        const bool half = tex->format() == TextureFormat::RGBAHalf;
+        const std::size_t texel = half ? 8 : 4;
+        const GLint internalFormat = half ? GL_RGBA16F : GL_RGBA8;
+        const GLenum type = half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
+        if (pixels.size() < std::size_t(tex->Width()) * std::size_t(tex->Height()) * texel)
             return gl != nullptr ? gl->id : white; // unreadable: keep what was uploaded
         if (gl == nullptr) {
             auto made = std::make_shared<GlTexture>();
@@ -294,20 +300,21 @@ struct GlesBackend::Impl {
             slot.backend = this;
         }
         // Rows are stored top first; GL's first row is v = 0, the bottom.
-        const std::size_t row = std::size_t(tex->Width()) * 4;
-        scratch.resize(pixels.size());
+        const std::size_t row = std::size_t(tex->Width()) * texel;
+        scratch.resize(std::size_t(tex->Height()) * row);
         for (int y = 0; y < tex->Height(); ++y)
             std::memcpy(scratch.data() + std::size_t(y) * row, pixels.data() + std::size_t(tex->Height() - 1 - y) * row, row);
         // Uploads use a unit of their own, so the units a draw has bound stay as they are.
         glActiveTexture(GL_TEXTURE0 + kUploadUnit);
         glBindTexture(GL_TEXTURE_2D, gl->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (gl->width != tex->Width() || gl->height != tex->Height()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        if (gl->width != tex->Width() || gl->height != tex->Height() || gl->half != half) {
+            glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tex->Width(), tex->Height(), 0, GL_RGBA, type, scratch.data());
             gl->width = tex->Width();
             gl->height = tex->Height();
+            gl->half = half;
         } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), GL_RGBA, type, scratch.data());
         }
         const GLint filter = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         const GLint wrap = tex->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -1,7 +1,8 @@
 #version 310 es
-// Baked vertex animation: _AnimTex has one row per frame and one texel per vertex, the
-// object-space position in RGB (half floats). _AnimationTime = (frame counter, the clip's
-// first row, 1, 1); the counter runs on, and the clip's _AnimationFrameCount wraps it.
+// Baked vertex animation: _AnimTex has one row per frame (the first row on top) and one
+// texel per vertex, the object-space position in RGB (half floats). _AnimationTime =
+// (frame counter, the clip's first row, 1, 1); the counter runs on, and the clip's
+// _AnimationFrameCount wraps it.
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -27,7 +28,8 @@ void main() {
         int count = int(_AnimationFrameCount);
         if (count > 0) frame = frame % count;
         int row = clamp(int(_AnimationTime.y) + frame, 0, size.y - 1);
-        position = texelFetch(_AnimTex, ivec2(gl_VertexID, row), 0).xyz;
+        // Texture rows are stored top first and uploaded bottom first.
+        position = texelFetch(_AnimTex, ivec2(gl_VertexID, size.y - 1 - row), 0).xyz;
     }
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_uv2 = a_uv2 * u_lightmapST.xy + u_lightmapST.zw;

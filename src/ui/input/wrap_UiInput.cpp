@@ -11,6 +11,7 @@
 #include "src/ui/text/wrap_UiToolkit.h"
 
 #include "engine/core/Node.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <stdexcept>
@@ -18,6 +19,23 @@
 
 namespace tb {
 namespace {
+
+// A script calling a pointer handler itself: a primary-button event at `position`
+// (default: the pointer's position) that moved by `delta`.
+PointerEventData ScriptPointer(std::optional<Vector2> position, std::optional<Vector2> delta) {
+    PointerEventData e;
+    e.position = position.value_or(Input::mousePosition());
+    e.pressPosition = e.position;
+    e.delta = delta.value_or(Vector2{});
+    return e;
+}
+
+// obj:OnPointerDown([position]) and the like.
+template <class T, void (T::*Handler)(PointerEventData&)>
+void CallPointer(T& target, std::optional<Vector2> position, std::optional<Vector2> delta) {
+    PointerEventData e = ScriptPointer(position, delta);
+    (target.*Handler)(e);
+}
 
 EventKind KindArg(int value) {
     if (value < 0 || value >= static_cast<int>(EventKind::Count))
@@ -39,6 +57,14 @@ void BindUiInput(lua::Binder& b) {
         .Method<&CUIButton::SetInteractable>("SetInteractable")
         .Method<&CUIButton::GoAnimation>("GoAnimation")
         .Method<&CUIButton::SetShowState>("SetShowState")
+        .Method<&CallPointer<CUIButton, &CUIButton::OnPointerDown>>("OnPointerDown")
+        .Method<&CallPointer<CUIButton, &CUIButton::OnPointerUp>>("OnPointerUp")
+        .Method<&CallPointer<CUIButton, &CUIButton::OnPointerExit>>("OnPointerExit")
+        .Method<&CallPointer<CUIButton, &CUIButton::OnPointerClick>>("OnPointerClick")
+        .Method<[](CUIButton& btn) {
+            BaseEventData e;
+            btn.OnSubmit(e);
+        }>("OnSubmit")
         .Property<[](const CUIButton& btn) { return btn.m_pointerType; }>("m_pointerType")
         .Property<[](const CUIButton& btn) { return btn.m_longPressTime; }>("m_longPressTime")
         .Property<[](const CUIButton& btn) { return btn.m_IsStartPress; }>("m_IsStartPress")
@@ -52,7 +78,10 @@ void BindUiInput(lua::Binder& b) {
         .Method<[](CUIDrag& d, std::optional<lua::LuaTable> lt) {
             lua::LuaTable self = lt ? ThisOf(*lt) : lua::LuaTable{};
             d.Init(self.IsEmpty() ? nullptr : std::make_unique<IUIDragListeningBridge>(self));
-        }>("Init");
+        }>("Init")
+        .Method<&CallPointer<CUIDrag, &CUIDrag::OnBeginDrag>>("OnBeginDrag")
+        .Method<&CallPointer<CUIDrag, &CUIDrag::OnDrag>>("OnDrag")
+        .Method<&CallPointer<CUIDrag, &CUIDrag::OnEndDrag>>("OnEndDrag");
 
     b.Class<CUIPointerUpAndDown>("CUIPointerUpAndDown")
         .Base<Component>()
@@ -98,6 +127,8 @@ void BindUiInput(lua::Binder& b) {
     b.Class<SnapScroll>("SnapScroll")
         .Base<ScrollRect>()
         .Property<&SnapScroll::isMoving>("isMoving")
+        .Method<&CallPointer<SnapScroll, &SnapScroll::OnBeginDrag>>("OnBeginDrag")
+        .Method<&CallPointer<SnapScroll, &SnapScroll::OnEndDrag>>("OnEndDrag")
         .Property<[](const SnapScroll& s) { return s.m_startPos; }>("m_startPos");
 
     b.Class<SlideParam>("CListenScrollSlide.SlideParam")

@@ -212,7 +212,7 @@ TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
     Click(Center(a));
     Log::RemoveListener(id);
     EXPECT_THAT(Only(".click"), ElementsAre("a.click"));
-    EXPECT_THAT(logged, ElementsAre("handler failed"));
+    EXPECT_THAT(logged, ElementsAre("EventSystem: PointerClick handler TestThrower on a: handler failed"));
 }
 
 TEST_F(EventSystemTest, PointerInputWithoutAnEventSystemGetsOne) {

@@ -274,7 +274,7 @@ TEST_F(ActionTest, AFailingCallbackEndsItsTreeAndTheOthersStep) {
     engine.Tick();
     EXPECT_EQ(at, (std::vector<int>{1, 2}));
     EXPECT_EQ(mgr.runningCount(), 0);
-    EXPECT_EQ(log.Count("CActionMgr: script error", LogLevel::Exception), 1);
+    EXPECT_EQ(log.Count("CActionMgr: action callback: script error", LogLevel::Exception), 1);
 }
 
 TEST_F(ActionTest, FinishedTreesReturnToPoolsOfAtMostFive) {

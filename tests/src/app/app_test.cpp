@@ -2,6 +2,7 @@
 
 #include "src/actions/CActionMgr.h"
 #include "src/app/CMain.h"
+#include "src/core/AppConfig.h"
 #include "src/core/CMgrBase.h"
 #include "src/core/ISingleton.h"
 #include "src/events/CEventMgr.h"
@@ -148,6 +149,12 @@ TEST_F(Startup, ConstantsAndPaths) {
     EXPECT_EQ(CAppConst::LuaFilePath(), persistent + "/tamblern/lua/");
     EXPECT_EQ(CAppConst::HotUpdateAssetBundleRootPath(), persistent + "/hotupdatestreamingassets/");
     EXPECT_EQ(CAppConst::DataFileFolderPath(), persistent + "/data");
+    // No built-in addresses: offline until the settings name the services.
+    EXPECT_EQ(CAppConst::DYNAMIC_PARAM_URL(), "");
+    EXPECT_EQ(CAppConst::RealHotUpdateUrl(), "");
+    AppConfig::Current().Apply(nlohmann::json::parse(
+        R"({"dynamicParamHost": "http://127.0.0.1:1", "updateUrl": "http://127.0.0.1:1/update_control.txt"})"));
+    CAppConst::LoadFromConfig();
     EXPECT_THAT(CAppConst::DYNAMIC_PARAM_URL(),
                 ::testing::EndsWith("/ServerLink/server/getUrl4codeAndType?code=3f6c2a9e-1b7d-4c8a-9e21-5d0b7a4c3e18&type=all"));
     CAppConst::isRussian = true;
@@ -157,6 +164,8 @@ TEST_F(Startup, ConstantsAndPaths) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     EXPECT_NE(first, CAppConst::RealHotUpdateUrl());
     EXPECT_THAT(first, ::testing::StartsWith(CAppConst::UPDATE_URL + "?"));
+    AppConfig::Current().Reset();
+    CAppConst::LoadFromConfig();
 }
 
 TEST(Config, OverridesKnownKeysAndReportsUnknownOnes) {

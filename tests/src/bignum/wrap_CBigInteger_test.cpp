@@ -65,8 +65,11 @@ TEST_F(CBigIntegerLua, OperatorsTakeEveryMixOfOperands) {
             {a * B("2"), "21"}, {a * 0.1, "1.05"}, {3 * a, "31.5"}, {a * "1.05", "11.02"}, {"1.05" * a, "11.02"},
             {a / B("3"), "3"}, {a / 2, "5"}, {21 / a, "2"}, {a / "0.5", "21"}, {"100" / a, "9"},
             {B("1.05") * B("1.05"), "1.1"}, {B("1") / B("3"), "0"}, {B("1") / B("3") * B("3"), "0"},
-            -- a number operand is a single-precision float: 12.345 as a float reads 12.35
-            {B("0") + 12.345, "12.35"}, {B("0") + "12.345", "12.34"},
+            -- numbers arrive exactly: integers whole, floats as doubles (then two decimals)
+            {B(5) + 123456789, "123456794"}, {123456789 + B(5), "123456794"}, {B(0) + 16777217, "16777217"},
+            {B(0) + math.maxinteger, "9223372036854775807"}, {B(0) - math.mininteger, "9223372036854775808"},
+            {B(math.maxinteger) * 100, "922337203685477580700"}, {B(1) + 2^53, "9007199254740993"},
+            {B("0") + 12.345, "12.35"}, {B("0") + "12.345", "12.34"}, {B(0.1) + 0.2, "0.3"},
         }) do
             eq(tostring(c[1]), c[2], "operation giving " .. c[2])
         end
@@ -94,10 +97,12 @@ TEST_F(CBigIntegerLua, ComparesAsOperatorsAndMethods) {
         assert(a ~= 1.5, "Lua compares a number and a userdata without __eq")
         assert(a ~= coroutine.create(print) and a ~= {}, "another kind of object is unequal")
 
-        local big = B("16777217")  -- 2^24 + 1: an integer compares as its float, 2^24
+        local big = B("16777217")  -- 2^24 + 1: compared exactly, not as its float rounding
         for _, c in ipairs({
-            {big:Greater(16777217), true}, {big:Equal(16777217), false}, {big:NotEqual(16777217), true},
-            {B("16777216"):Equal(16777217), true}, {big:Equal("16777217"), true}, {big:Equal(B("16777217")), true},
+            {big:Greater(16777217), false}, {big:Equal(16777217), true}, {big:NotEqual(16777217), false},
+            {B("16777216"):Equal(16777217), false}, {big:Less(16777218), true}, {big > 16777216, true},
+            {B(math.maxinteger):Equal(math.maxinteger), true}, {B(math.maxinteger) < math.maxinteger, false},
+            {B(16777217) == B("16777217"), true}, {B(5) == 5, false}, {B(5):Equal(5), true}, {big:Equal("16777217"), true}, {big:Equal(B("16777217")), true},
             {big:Less(B("16777218")), true}, {big:LessOrEqual("16777217.009"), true},
             {big:GreaterOrEqual("16777217.01"), false}, {B("-3"):Less(-2), true}, {B("2.5"):Greater(2), true},
             {a:Equals("1.5"), true}, {a:Equals(B("1.50")), true}, {a:Equals(b), false},

@@ -184,11 +184,9 @@ TEST(CrowdDraw, OneInstancedDrawPerWindowReadsTheGroupsBuffer) {
         EXPECT_EQ(d.metadata[1].value, kPerInstanceBit | 146 * 48);
         EXPECT_EQ(d.metadata[2].value, kPerInstanceBit | 146 * 96);
     }
-    // What was uploaded is what was packed.
-    const auto packed = group->PackedBytes();
-    const auto uploaded = group->Buffer()->bytes();
-    ASSERT_EQ(uploaded.size(), packed.size());
-    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), uploaded.begin()));
+    // The packed windows are marked for upload.
+    EXPECT_EQ(group->Buffer()->dirtyBegin(), 0u);
+    EXPECT_EQ(group->Buffer()->dirtyEnd(), 3u * 16384);
 
     crowds.OnDestroy();
     engine.Tick();

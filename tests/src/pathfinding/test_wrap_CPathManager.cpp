@@ -1,5 +1,6 @@
 // CPathManager as scripts see it: real Lua, real jobs, Update stepped once per frame.
 
+#include "engine/log/Log.h"
 #include "src/lua/Bind.h"
 #include "src/pathfinding/CPathManager.h"
 
@@ -116,17 +117,23 @@ TEST_F(PathManagerLua, ErrorsReachTheCallingScript) {
         ok, err = pcall(mgr.FindPath, mgr, 1, string.rep("k", 62), "1_0_0", function() end)
         assert(not ok, "long key")
     )");
-    // A Lua error inside a callback comes out of Update; the manager keeps working.
+    // A Lua error inside a callback is logged once, with its traceback and the
+    // manager that called it; the other callbacks and the manager go on.
+    std::vector<std::pair<std::string, std::string>> logged;
+    int listener = Log::AddListener([&](const std::string& text, const std::string& stack, LogLevel level) {
+        if (level == LogLevel::Exception) logged.emplace_back(text, stack);
+    });
     lua.DoString(R"(
         mgr:FindPath(1, "0_0_0", "0_0_1", function() error("callback broke") end)
+        mgr:FindPath(1, "0_0_0", "0_0_1", function() done = true end)
     )");
-    bool raised = false;
-    for (int i = 0; i < 20000 && !raised; ++i) {
-        lua.DoString("local ok, err = pcall(mgr.Update, mgr) if not ok then assert(err:find('callback broke'), err) raised = true end");
-        raised = lua.Global("raised").Type() == LUA_TBOOLEAN;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    EXPECT_TRUE(raised);
+    RunFrames();
+    Log::RemoveListener(listener);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].first.find("CPathManager: path callback: [string \"chunk\"]:2: callback broke"), std::string::npos)
+        << logged[0].first;
+    EXPECT_NE(logged[0].second.find("stack traceback:"), std::string::npos) << logged[0].second;
+    lua.DoString("done = nil");
     lua.DoString(R"(mgr:FindPath(1, "0_0_0", "0_0_1", function(p) got = p; done = true end))");
     RunFrames();
     lua.DoString("assert(#got == 2)");

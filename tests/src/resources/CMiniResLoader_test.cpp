@@ -76,3 +76,43 @@ TEST_F(ResourceTest, MiniLoaderKeepsItsCountWhenALoadRaises) {
 
 } // namespace
 } // namespace tb
+
+namespace tb {
+namespace {
+
+TEST_F(ResourceTest, MiniLoaderLoadsInTheBackgroundAndCountsLikeASyncLoad) {
+    CMiniResLoader loader;
+    std::vector<std::shared_ptr<Asset>> got;
+    int calls = 0;
+    auto keep = [&](const std::shared_ptr<Asset>& a) { got.push_back(a), ++calls; };
+    loader.LoadResAsync("ui/main", "btn", keep, AssetKind::Sprite);
+    loader.LoadResAsync("ui/main", "missing", keep);
+    EXPECT_EQ(calls, 0) << "nothing arrives in the frame that asked";
+    ASSERT_TRUE(TickUntil([&] { return calls == 2; }));
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[0]->Kind(), AssetKind::Sprite);
+    EXPECT_FALSE(got[1]);
+    EXPECT_EQ(loader.HeldReferences("ui/main"), 2);
+    EXPECT_EQ(Count("ui/main.bundle"), 2);
+    // A cached asset comes back at once, with no new reference.
+    loader.LoadResAsync("ui/main", "btn", keep);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(got[2], got[0]);
+    EXPECT_EQ(Count("ui/main.bundle"), 2);
+    loader.Clear();
+    EXPECT_TRUE(Waiting("ui/main.bundle"));
+}
+
+TEST_F(ResourceTest, MiniLoaderGoneBeforeTheLoadGivesItsReferenceBack) {
+    bool called = false;
+    {
+        CMiniResLoader loader;
+        loader.LoadResAsync("ui/main", "btn", [&](const std::shared_ptr<Asset>&) { called = true; });
+    }
+    ASSERT_TRUE(TickUntil([&] { return !mgr->GameAssetNames().empty() || Waiting("ui/main.bundle"); }));
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(Waiting("ui/main.bundle"));
+}
+
+} // namespace
+} // namespace tb

@@ -1,6 +1,7 @@
 #include "ResourceFixture.h"
 
 #include "engine/bundle/BundleManifest.h"
+#include "engine/platform/AtomicFile.h"
 #include "src/core/CAppConst.h"
 
 namespace tb {
@@ -220,15 +221,24 @@ TEST_F(ResourceTest, ACycleInTheManifestIsBrokenWithAnErrorAndStaysBalanced) {
     EXPECT_EQ(Count("b.bundle"), 1);
 }
 
-TEST_F(ResourceTest, AMissingManifestIsAnErrorAndBundlesStillOpen) {
+TEST_F(ResourceTest, AMissingManifestIsOneInfoLineAndBundlesStillOpen) {
     std::filesystem::remove(Root() + "StreamingAssets");
     ClearLog();
     mgr->Init();
     EXPECT_FALSE(mgr->abManifest());
-    EXPECT_EQ(Lines(LogLevel::Error).size(), 2u);
+    EXPECT_EQ(Lines(LogLevel::Error).size(), 0u) << "a game without bundles is not an error";
+    EXPECT_EQ(Lines(LogLevel::Info).size(), 1u);
     (void)mgr->LoadAssetBundle("x");
     EXPECT_EQ(Count("x.bundle"), 1);
     EXPECT_EQ(Count("y.bundle"), -1);
+}
+
+TEST_F(ResourceTest, ABrokenManifestIsAnError) {
+    WriteFileAtomic(Root() + "StreamingAssets", "not a bundle");
+    ClearLog();
+    mgr->Init();
+    EXPECT_FALSE(mgr->abManifest());
+    EXPECT_EQ(Lines(LogLevel::Error).size(), 2u);
 }
 
 } // namespace

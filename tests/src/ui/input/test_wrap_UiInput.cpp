@@ -74,6 +74,9 @@ TEST_F(InputLua, TemplateButtonDrivenByAnInputScript) {
     Run(R"lua(
         assert(holds > 5, holds)
         assert(clicks == 1, "the long press took the click: " .. clicks)
+        btn:RemoveLongPress()
+        btn:OnPointerClick()
+        assert(clicks == 2, "a script may click it too")
         assert(btn.transform.localScale.x == 1)
     )lua");
 }
@@ -97,6 +100,8 @@ TEST_F(InputLua, DragListenerGetsPositionsAndDeltasAndMissingFunctionsAreErrors)
     Run(R"lua(
         local all = table.concat(seen, "|")
         assert(all == "begin 560,960 20,0|drag 560,960 20,0|drag 560,990 0,30|end 560,990 0,0", all)
+        Node.FindByName("pad"):GetComponent("CUIDrag"):OnDrag(Vector2(1, 2), Vector2(3, 4))
+        assert(seen[5] == "drag 1,2 3,4", seen[5])
         Node.FindByName("pad"):GetComponent("CUIDrag"):Init({this = {onBeginDrag = function() end}})
     )lua");
     auto again = InputScript::Parse("1 down 540 960\n2 move 560 960\n3 up 560 960\n");

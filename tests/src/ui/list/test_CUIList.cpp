@@ -58,6 +58,39 @@ TEST_F(ListWindow, WindowsForContentPositions) {
     }
 }
 
+TEST_F(ListWindow, AMissingPartFailsTheFirstInitUntilTheSceneHasIt) {
+    auto* list = Build<CUIList>({false, 50, {100, 100}, {0, 10}, {600, 500}});
+    Node* prefab = view->Find("pfb_item");
+    prefab->SetName("item_template");
+    Step();
+    try {
+        list->Init(50, nullptr);
+        ADD_FAILURE() << "Init without pfb_item";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "CUIList list: no child \"pfb_item\"");
+    }
+    EXPECT_FALSE(list->m_IsInit);
+    prefab->SetName("pfb_item");
+    list->Init(50, std::make_unique<ListRecorder>(journal));
+    EXPECT_TRUE(list->m_IsInit);
+    EXPECT_EQ(journal.size(), 5u);
+}
+
+TEST_F(ListWindow, EndlessHorizontalListJumpsBackIntoTheMiddleCopy) {
+    auto* list = Build<CUIList>({true, 10, {200, 100}, {20, 0}, {800, 300}, true});
+    Step();
+    list->Init(10, std::make_unique<ListRecorder>(journal));
+    scroll->SetVelocity({-5000, 0});
+    MoveContent({-4800, 0, 0});  // a = 4800, past the last position 4780
+    EXPECT_GT(ContentLocal().x, -4780 + 1780) << "moved back by about one copy";
+    EXPECT_LT(ContentLocal().x, -1780);
+    EXPECT_GE(scroll->velocity().x, -1000) << "the jump limits the velocity";
+    EXPECT_GE(list->m_StartIndex, 8);
+    EXPECT_LE(list->m_EndIndex, 20);
+    MoveContent({-1700, 0, 0});  // a = 1700, before the first position 1780
+    EXPECT_LT(ContentLocal().x, -1780);
+}
+
 TEST_F(ListWindow, ViewsArePlacedNamedAndShownByLayoutIndex) {
     auto* list = Build<CUIList>({false, 50, {100, 100}, {0, 10}, {600, 500}});
     Step();
