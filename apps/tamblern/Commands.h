@@ -5,4 +5,5 @@ int RunRunCommand(int argc, char** argv);
 int RunPublishCommand(int argc, char** argv);
 int RunPackCommand(int argc, char** argv);
 int RunKeygenCommand(int argc, char** argv);
+int RunApiCommand(int argc, char** argv);
 } // namespace tb

@@ -103,7 +103,7 @@ void BindAudio(lua::Binder& b) {
         .Property<&Mgr::musicVolume, &Mgr::SetMusicVolumeProperty>("musicVolume")
         .Property<&Mgr::soundSwitch, &Mgr::SetSoundSwitch>("soundSwitch")
         .Method<&Mgr::SetMusicVolume>("SetMusicVolume")
-        .Method<[](Mgr& m, const std::string& name, std::optional<bool> isLoop) { m.PlayMusic(name, isLoop.value_or(true)); }>(
+        .Method<[](Mgr& m, const std::string& name, std::optional<bool> isLoop) { m.PlayMusic(name, isLoop.value_or(false)); }>(
             "PlayMusic")
         .Method<&Mgr::StopMusic>("StopMusic")
         .Method<&Mgr::PauseMusic>("PauseMusic")

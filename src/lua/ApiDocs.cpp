@@ -133,8 +133,7 @@ std::vector<ClassDoc> Collect() {
             m.kind = MemberKind::Property;
             m.name = f->name;
             m.writable = f->writable();
-            m.description = "Declared field (" + FieldType(*f) + ").";
-            // The type travels in the description's place for fields: see TypeOfMember.
+            // A declared field's type travels in `values`: see TypeOfMember.
             m.values.emplace_back(FieldType(*f), 0);
             c.members.push_back(std::move(m));
         }
@@ -216,17 +215,20 @@ std::string GenerateApiMarkdown() {
             auto sigs = SignaturesOfMember(m);
             switch (m.kind) {
             case MemberKind::Constructor:
-                for (const auto& s : sigs) out << "- `" << prefix << Call(m, s) << "`" << Describe(m) << "\n";
+                for (std::size_t i = 0; i < sigs.size(); ++i)
+                    out << "- `" << prefix << Call(m, sigs[i]) << "`" << (i ? "" : Describe(m)) << "\n";
                 break;
             case MemberKind::Method:
                 if (sigs.empty()) out << "- `obj:" << m.name << "(...)`" << Describe(m) << "\n";
-                for (const auto& s : sigs) out << "- `obj:" << m.name << Call(m, s) << "`" << Describe(m) << "\n";
+                for (std::size_t i = 0; i < sigs.size(); ++i)
+                    out << "- `obj:" << m.name << Call(m, sigs[i]) << "`" << (i ? "" : Describe(m)) << "\n";
                 break;
             case MemberKind::Static:
             case MemberKind::Function: {
                 std::string owner = prefix.empty() ? std::string() : prefix + ".";
                 if (sigs.empty()) out << "- `" << owner << m.name << "(...)`" << Describe(m) << "\n";
-                for (const auto& s : sigs) out << "- `" << owner << m.name << Call(m, s) << "`" << Describe(m) << "\n";
+                for (std::size_t i = 0; i < sigs.size(); ++i)
+                    out << "- `" << owner << m.name << Call(m, sigs[i]) << "`" << (i ? "" : Describe(m)) << "\n";
                 break;
             }
             case MemberKind::Property:
@@ -238,7 +240,8 @@ std::string GenerateApiMarkdown() {
                     << (m.writable ? "" : " (read-only)") << Describe(m) << "\n";
                 break;
             case MemberKind::Meta:
-                for (const auto& s : sigs) out << "- `" << m.name << Call(m, s) << "`" << Describe(m) << "\n";
+                for (std::size_t i = 0; i < sigs.size(); ++i)
+                    out << "- `" << m.name << Call(m, sigs[i]) << "`" << (i ? "" : Describe(m)) << "\n";
                 break;
             case MemberKind::Enum: {
                 out << "- `" << prefix << "." << m.name << "` (enumeration):";

@@ -14,6 +14,7 @@ namespace tb::lua {
 namespace {
 const char kCacheKey = 0;
 const char kTracebackKey = 0;
+const char kInnerKey = 0;
 const char kTypeKey = 0;
 const char kClassTable = 0;
 const char kLinked = 0;
@@ -56,6 +57,24 @@ int TracebackImpl(lua_State* L) {
     }
     lua_settop(L, 1);
     luaL_traceback(L, L, nullptr, 1);
+    // An error that came out of a callback a bound function made (a handler, a
+    // listener) carries the callback's own traceback: kept below this one.
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kInnerKey) == LUA_TTABLE) {
+        lua_rawgeti(L, -1, 1);
+        if (lua_rawequal(L, -1, 1)) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "\nraised in a callback:\n");
+            lua_rawgeti(L, -2, 2);
+            lua_remove(L, -3);
+            lua_concat(L, 3);
+        } else {
+            lua_pop(L, 2);
+        }
+        lua_pushnil(L);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kInnerKey);
+    } else {
+        lua_pop(L, 1);
+    }
     lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackKey);
     return 1;
 }
@@ -868,6 +887,14 @@ ErrorKind PushException(lua_State* L, std::exception_ptr e, int& arg) noexcept {
         lua_pushstring(L, x.what());
         return ErrorKind::Arg;
     } catch (const LuaException& x) {
+        if (!x.Traceback().empty()) {
+            lua_createtable(L, 2, 0);
+            lua_pushlstring(L, x.Message().data(), x.Message().size());
+            lua_rawseti(L, -2, 1);
+            lua_pushlstring(L, x.Traceback().data(), x.Traceback().size());
+            lua_rawseti(L, -2, 2);
+            lua_rawsetp(L, LUA_REGISTRYINDEX, &kInnerKey);
+        }
         lua_pushlstring(L, x.Message().data(), x.Message().size());
         return ErrorKind::Raise;
     } catch (const std::exception& x) {
@@ -1213,7 +1240,7 @@ State::State(bool bindRegistered) {
         lua_setmetatable(m_L, -2);
         lua_rawsetp(m_L, LUA_REGISTRYINDEX, &kCacheKey);
         Binder b(m_L);
-        b.RawFunction<&IsNullFn>("IsNull");
+        b.RawFunction<&IsNullFn>("IsNull").Doc("True for nil and for a destroyed object", "x");
         BindEngine(b);
         if (bindRegistered)
             for (const auto& [name, fn] : RegisteredBindings()) fn(b);

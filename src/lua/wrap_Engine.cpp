@@ -118,6 +118,21 @@ const FieldInfo* FindDeclaredField(lua_State* L, const Component& c) {
     return field;
 }
 
+// An unknown type name is a scripting slip: said with the script position and
+// the nearest known names; the result stays nil, as for any missing component.
+Component* AddComponentByName(Node& n, std::string_view type, lua_State* L) {
+    if (TypeRegistry::Find(type) == nullptr) {
+        std::vector<std::string> names;
+        for (const ComponentType* t : TypeRegistry::All()) names.push_back(t->name());
+        luaL_where(L, 1);
+        std::string where = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        Log::Error(where + "AddComponent: no component type '" + std::string(type) + "'" + DidYouMean(type, names));
+        return nullptr;
+    }
+    return n.AddComponent(type);
+}
+
 int ComponentIndex(lua_State* L) {
     Component* c = Stack<Component>::Check(L, 1);
     const FieldInfo* field = FindDeclaredField(L, *c);
@@ -400,7 +415,8 @@ void BindObjects(Binder& b) {
         .Method<&Node::GetChild>("GetChild")
         .Method<&Node::Find>("Find")
         .Method<[](const Node& n, std::string_view type) { return n.GetComponent(type); }>("GetComponent")
-        .Method<[](Node& n, std::string_view type) { return n.AddComponent(type); }>("AddComponent")
+        .Method<&AddComponentByName>("AddComponent")
+        .Doc("Adds a component by type name; an unknown name is an error line naming the nearest types, and nil", "typeName")
         .Method<[](Node& n, Node* parent, std::optional<bool> stays) { n.SetParent(parent, stays.value_or(true)); }>(
             "SetParent")
         .Method<[](Node& n, std::string_view method, std::optional<std::string> text) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -491,4 +493,100 @@ function luaMain:onFixedUpdate() end
     EXPECT_LT(at("show item5:5"), at("hide item0:0"));
     EXPECT_LT(at("hide item0:0"), at("show item6:6"));
     EXPECT_THAT(r.log, HasSubstr("window 1 7"));
+}
+
+// Background searches started in a frame arrive at the next frame's poll in --dt
+// runs: two runs of one package log the same frames.
+TEST_F(Runtime, DeterministicRunsDeliverBackgroundSearchesOnTheSameFrames) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  self.paths = CPathManager()
+  self.paths:Init()
+  local cells = {}
+  for z = 0, 29 do
+    for x = 0, 29 do
+      cells[#cells + 1] = { pointX = x, pointY = 0, pointZ = z, pointType = (x % 7 == 3 and z < 27) and 1 or 0,
+                            key = x .. "_0_" .. z }
+    end
+  end
+  self.paths:AddMapData(1, cells, { 0 })
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n <= 24 then
+    local asked = self.n
+    local at = Time.frameCount
+    self.paths:FindPath(1, "0_0_0", (asked % 30) .. "_0_29", function(path)
+      Debug.Log("search " .. asked .. " asked in frame " .. at .. " arrived in frame " .. Time.frameCount ..
+                " with " .. #path .. " steps")
+    end)
+  end
+  self.paths:Update()
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    // Offline (no service addresses): the start itself waits on no server.
+    auto arrivals = [&] {
+        Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 60");
+        EXPECT_EQ(r.status, 0) << r.log;
+        std::string lines;
+        std::istringstream in(r.log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("search ") != std::string::npos) lines += line + "\n";
+        return lines;
+    };
+    const std::string first = arrivals();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24) << first;
+    EXPECT_NE(first.find("search 1 asked in frame 9 arrived in frame 10 with"), std::string::npos)
+        << "delivered at the next frame's poll: " << first;
+    EXPECT_EQ(arrivals(), first);
+}
+
+TEST_F(Runtime, PackWarnsAboutComponentTypesTheRuntimeDoesNotKnow) {
+    const fs::path src = dir / "assets";
+    fs::create_directories(src / "templates");
+    tb::WriteFileAtomic(src / "pack.json", R"({ "bundles": [ { "name": "ui", "assets": [
+        { "name": "panel", "kind": "GameObject", "file": "templates/panel.json" } ] } ] })");
+    tb::WriteFileAtomic(src / "templates" / "panel.json", R"({ "name": "Panel", "components": [ { "type": "RectTransform" } ],
+        "children": [ { "name": "Label", "components": [ { "type": "CUITxt" } ] } ] })");
+    Result r = Run("pack " + src.string() + " " + (dir / "out").string());
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("warning: templates/panel.json: component type 'CUITxt' is unknown to the runtime"));
+    EXPECT_THAT(r.log, ::testing::Not(HasSubstr("'RectTransform' is unknown")));
+}
+
+// A failing callback is logged once, with its traceback and the service that
+// called it, and the frames go on.
+TEST_F(Runtime, CallbackErrorsNameTheirServiceAndTheRunGoesOn) {
+    Game(R"(
+luaMain = { n = 0 }
+function luaMain:init()
+  CEventMgr.Instance:RegisterEvent(7, function() error("handler broke") end, nil)
+  self.paths = CPathManager()
+  self.paths:Init()
+  self.paths:AddMapData(1, { { pointX = 0, pointY = 0, pointZ = 0, pointType = 0, key = "0_0_0" } }, { 0 })
+end
+function luaMain:onUpdate()
+  self.n = self.n + 1
+  if self.n == 2 then CEventMgr.Instance:BroadcastEvent(7) end
+  if self.n == 3 then self.paths:FindPath(1, "0_0_0", "0_0_0", function() error("path callback broke") end) end
+  if self.n == 20 then Debug.Log("still running") end
+  self.paths:Update()
+end
+)");
+    Result r = Run("run --package " + package.string() + " --data " + data.string() + " --dt 0.02 --frames 40");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("[exception] luaMain.onUpdate: CEventMgr: handler of event 7: "));
+    EXPECT_THAT(r.log, HasSubstr("luaMain.lua:4: handler broke"));
+    EXPECT_THAT(r.log, HasSubstr("raised in a callback:")) << "the handler's own traceback comes along";
+    EXPECT_THAT(r.log, HasSubstr("[exception] CPathManager: path callback: "));
+    EXPECT_THAT(r.log, HasSubstr("path callback broke"));
+    EXPECT_THAT(r.log, HasSubstr("still running"));
+    for (const char* once : {"handler broke", "path callback broke"}) {
+        const auto at = r.log.find(std::string(once) + "\n");
+        EXPECT_EQ(at, r.log.rfind(std::string(once) + "\n")) << once << " is logged once:\n" << r.log;
+    }
 }

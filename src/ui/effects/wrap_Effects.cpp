@@ -106,6 +106,9 @@ void BindParticles(lua::Binder& b) {
         .Property<&CUIParticleSystem::renderer>("particleRenderer")
         .Method<&CUIParticleSystem::Initialize>("Initialize")
         .Method<[](CUIParticleSystem& c) { c.Rebuild(); }>("Rebuild")
+        .Property<[](const CUIParticleSystem& c) { return static_cast<int>(c.mesh().vertices.size()); }>(
+            "vertexCount")
+        .Property<&CUIParticleSystem::particleSystem>("particleSystem")
         .Raw<&GetVertices>("GetVertices");
 }
 

@@ -7,6 +7,7 @@
 #include "tests/engine/bundle/Fixtures.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -88,6 +89,27 @@ TEST(AudioOutputs, AFixedStepRunMixesTheSameSamplesEveryTime) {
     const auto first = Scene();
     EXPECT_EQ(first.size(), std::size_t(40 * 1600 * 2));
     EXPECT_EQ(first, Scene());
+}
+
+TEST(AudioOutputs, TheSystemDeviceMixesOnItsOwnThreadInRealTime) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's silent driver: no sound card needed
+    std::string error;
+    auto device = MakeSystemDevice(error);
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (!device) GTEST_SKIP() << "SDL has no audio driver here: " << error;
+    Engine engine(EngineOptions{.fixedFrameTime = 1.0 / 60});
+    AudioSystem& sys = AudioSystem::Open(engine, std::move(device));
+    auto* s = Node::Create("s")->AddComponent<AudioSource>();
+    s->SetClip(Dc(0.5f, 0.05));
+    s->Play();
+    // The device pulls at its own pace: wait, within a bound, for the clip to be mixed out.
+    for (int i = 0; i < 1000 && s->isPlaying(); ++i) {
+        engine.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_GE(sys.mixer().renderedFrames(), 2400);
+    EXPECT_EQ(sys.clockFrames(), 0);  // not driven by the frame clock
 }
 
 TEST(AudioOutputs, TheAudioThreadNeverAllocates) {

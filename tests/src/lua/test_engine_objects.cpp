@@ -161,6 +161,10 @@ TEST_F(LuaEngineObjects, ComponentFieldsThroughTheirDeclarations) {
     EXPECT_EQ(Eval("return getmetatable(s).__index(s, 'speed', 'extra')"), "12.5");
     EXPECT_EQ(Eval("return tostring(node:GetComponent('NoSuchType'))"), "nil");
     EXPECT_EQ(Eval("return tostring(node:AddComponent('NoSuchType'))"), "nil");
+    m_log.clear();
+    lua.DoString("local c = node:AddComponent('LuaTestSpinnr')", "@game.lua");
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log[0], "error:game.lua:1: AddComponent: no component type 'LuaTestSpinnr' (did you mean 'LuaTestSpinner'?)");
 }
 
 TEST_F(LuaEngineObjects, BoundComponentClassKeepsItsDeclaredFields) {

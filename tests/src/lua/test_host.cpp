@@ -226,3 +226,55 @@ TEST_F(LuaHost, DisposeFromInsideAFrameCall) {
 
 } // namespace
 } // namespace tb::test
+
+namespace tb::test {
+namespace {
+
+// Development reload: a changed module replaces package.loaded between frames, a
+// changed luaMain is bound again, onReload hears of each; a broken version keeps
+// the old one.
+TEST_F(LuaHost, WatchReloadsChangedModulesAndKeepsTheOldOneWhenTheNewOneFails) {
+    auto touch = [](const std::string& module, int seconds) {
+        const std::string path = CAppConst::LuaFilePath() + module + ".lua";
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+    };
+    WriteScript("helper", "return { v = 1 }");
+    WriteScript("luaMain", R"(
+        reloads = {}
+        luaMain = {}
+        function luaMain:init() end
+        function luaMain:onUpdate() seen = require('helper').v; version = 'first' end
+        function luaMain:onReload(name) reloads[#reloads + 1] = name end
+    )");
+    CXLuaMgr::SetWatch(true);
+    CXLuaMgr::Instance()->Init();
+    Frames(2);
+    EXPECT_EQ(Global<int>("seen"), 1);
+
+    WriteScript("helper", "return { v = 2 }");
+    touch("helper", 1);
+    Frames(1);
+    EXPECT_EQ(Global<int>("seen"), 2) << "the frame after the change sees the new module";
+    EXPECT_EQ(CountLog(LogLevel::Info, "reloaded helper"), 1);
+
+    WriteScript("helper", "return { v = ");
+    touch("helper", 2);
+    Frames(2);
+    EXPECT_EQ(Global<int>("seen"), 2) << "a broken version keeps the old one";
+    EXPECT_EQ(CountLog(LogLevel::Error, "reload of helper failed, the old version stays"), 1) << "and says so once";
+
+    WriteScript("luaMain", R"(
+        luaMain = {}
+        function luaMain:init() end
+        function luaMain:onUpdate() version = 'second' end
+        function luaMain:onReload(name) reloads[#reloads + 1] = 'new:' .. name end
+    )");
+    touch("luaMain", 3);
+    Frames(2);
+    EXPECT_EQ(Global<std::string>("version"), "second") << "the reloaded luaMain is the one called";
+    Run("assert(table.concat(reloads, ',') == 'helper,new:luaMain', table.concat(reloads, ','))");
+    CXLuaMgr::SetWatch(false);
+}
+
+} // namespace
+} // namespace tb::test

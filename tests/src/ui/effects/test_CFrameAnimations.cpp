@@ -242,6 +242,10 @@ TEST_F(FrameAnimations, ScriptsReadReferencesCachesAndComponentFields) {
         assert(bubble.isShake and bubble.shakeGap == 0.5)
         local hide = Node.FindByName("panel"):AddComponent("CDelayHideObject")
         assert(hide.delayTime == 2)
+        local flash = CModelColorFlash.AddComponent(Node.FindByName("panel"), 0, 1, 2)
+        assert(flash == Node.FindByName("panel"):GetComponent("CModelColorFlash") and flash.flashSpeed == 2)
+        flash:SetFlash(true, 0)
+        assert(flash.m_IsFlash and #flash.m_ChildMatList == 0)
     )lua");
     Step(2);
     EXPECT_NEAR(spinner->transform().localEulerAngles().z, 20, 1e-3);

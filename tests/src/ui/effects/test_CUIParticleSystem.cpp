@@ -194,7 +194,7 @@ TEST_F(UIParticles, ScriptsReadTheVertices) {
         ps:SetParticles({p})
         ui:Rebuild()
         local v = ui:GetVertices()
-        assert(#v == 4)
+        assert(#v == 4 and ui.vertexCount == 4 and ui.particleSystem == ps)
         assert(v[3].position.x == 10 and v[3].position.y == 10, tostring(v[3].position))
         assert(ps.particleCount == 1 and ps:GetParticles()[1].size == 10)
         assert(ui.particleRenderer.sharedMaterial ~= nil)

@@ -1,0 +1,7 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class AudioListener : Component
+---@field enabled boolean
+AudioListener = {}
+

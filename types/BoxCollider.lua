@@ -1,0 +1,10 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class BoxCollider : Collider
+---@field center Vector3
+---@field enabled boolean
+---@field isTrigger boolean
+---@field size Vector3
+BoxCollider = {}
+

@@ -1,0 +1,13 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class BoxCollider2D : Collider2D
+---@field bounciness number
+---@field density number
+---@field enabled boolean
+---@field friction number
+---@field isTrigger boolean
+---@field offset Vector2
+---@field size Vector2
+BoxCollider2D = {}
+

@@ -1,0 +1,27 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class Button : Selectable
+---@field colorMultiplier number
+---@field disabledColor Color
+---@field disabledTrigger string
+---@field enabled boolean
+---@field fadeDuration number
+---@field highlightedColor Color
+---@field highlightedTrigger string
+---@field interactable boolean
+---@field navigationEnabled boolean
+---@field normalColor Color
+---@field normalTrigger string
+---@field onClick ButtonClickedEvent (read-only)
+---@field onClickArguments table
+---@field onClickMethods table
+---@field onClickTargets table
+---@field pressedColor Color
+---@field pressedTrigger string
+---@field selectedColor Color
+---@field selectedTrigger string
+---@field targetGraphic Graphic?
+---@field transition integer
+Button = {}
+

@@ -1,0 +1,28 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+--- The application's constants, storage paths and service addresses (read-only)
+---@class CAppConst
+---@field APP_NAME string (read-only)
+---@field AppContentPath string (read-only) The asset root in the data folder
+---@field AssetBundleRootPath string (read-only) Folder of the packaged bundles
+---@field DEBUG_MODE boolean (read-only)
+---@field DYNAMIC_PARAM_URL string (read-only) Address of the dynamic-parameter service (empty: offline)
+---@field DataFileFolderPath string (read-only) The writable data folder of the game
+---@field ENCODE_LUA boolean (read-only)
+---@field GAME_FRAME integer (read-only) Target frames per second
+---@field GAME_SERVER_URL string (read-only) Address of the game server (setting gameServerUrl)
+---@field HotUpdateAssetBundleRootPath string (read-only) Folder of the bundles in the data folder
+---@field LuaFilePath string (read-only) Folder the scripts are loaded from
+---@field NATIVE_ACTIVITY string (read-only)
+---@field PackagePath string (read-only) Where the packaged files are read
+---@field RES_MUSIC_PREFIX string (read-only)
+---@field RES_SOUND_PREFIX string (read-only)
+---@field REVIEW_MODE boolean (read-only)
+---@field REVIEW_STATE boolean (read-only)
+---@field RealHotUpdateUrl string (read-only) UPDATE_URL with a cache-busting time
+---@field UPDATE_MODE integer (read-only)
+---@field UPDATE_URL string (read-only) Address of the hot-update control file (setting updateUrl; empty: offline)
+---@field isRussian boolean (read-only)
+CAppConst = {}
+

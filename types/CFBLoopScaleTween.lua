@@ -1,0 +1,10 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CFBLoopScaleTween : Component
+---@field ease integer
+---@field enabled boolean
+---@field scaleNum number
+---@field scaleTime number
+CFBLoopScaleTween = {}
+

@@ -1,0 +1,64 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+--- The start-up flow: language, panel, dynamic parameters, extraction, hot update, launch
+---@class CGamePreparedMgr : Component
+---@field enabled boolean
+---@field isRussian boolean
+---@field languageJson string
+---@field m_CopyFileCountByStep integer
+---@field m_CurCopyFileCount integer
+---@field m_MaxCopyFileCount integer
+---@field m_PreparedState integer
+CGamePreparedMgr = {}
+
+--- Fills the panel's texts
+function CGamePreparedMgr:BindPanelData() end
+
+--- Extracts the packaged files when the application version is new
+function CGamePreparedMgr:CheckExtractResource() end
+
+--- The version check's answer: opens the matching pop-up or launches
+---@param code integer
+function CGamePreparedMgr:CheckUpdateCallback(code) end
+
+--- Starts the version check
+function CGamePreparedMgr:EnterHotUpdateLogic() end
+
+--- The start-up language table's text for a key in the current language
+---@param key string
+---@return string
+function CGamePreparedMgr:GetLanguageStr(key) end
+
+--- A download step's answer
+---@param code integer
+function CGamePreparedMgr:HotUpdateFileStepCallback(code) end
+
+--- Ends the flow and launches the framework (once)
+function CGamePreparedMgr:HotUpdateFinish() end
+
+--- Applies a staged update, then checks the version
+function CGamePreparedMgr:HotUpdateFolderIsExist() end
+
+--- Chooses the start-up language tag from the system language
+function CGamePreparedMgr:InitLanguageTag() end
+
+--- Shows the pop-up of a kind
+---@param type integer
+function CGamePreparedMgr:OpenPopPanel(type) end
+
+--- Files under a folder
+---@param path string
+---@return integer
+function CGamePreparedMgr.CountFiles(path) end
+
+---@enum CGamePreparedMgr.PreparedState
+CGamePreparedMgr.PreparedState = {
+    None = 0,
+    Decompression = 1,
+    CopyHotUpdateFiles = 2,
+    CheckVersion = 3,
+    HotUpdate = 4,
+    Prepared = 5,
+}
+

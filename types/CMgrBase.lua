@@ -1,0 +1,7 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CMgrBase : Component
+---@field enabled boolean
+CMgrBase = {}
+

@@ -1,0 +1,9 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CPreloadInfo
+---@field isAsync boolean
+---@field loadInfo CLoadInfo
+---@overload fun(): CPreloadInfo
+CPreloadInfo = {}
+

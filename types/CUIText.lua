@@ -1,0 +1,31 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CUIText : Text
+---@field alignByGeometry boolean
+---@field alignment integer
+---@field alpha number
+---@field color Color
+---@field depth integer (read-only)
+---@field enabled boolean
+---@field font string
+---@field fontSize integer
+---@field fontStyle integer
+---@field horizontalOverflow integer
+---@field lineSpacing number
+---@field m_TextKey integer
+---@field m_isBestFitChanged boolean
+---@field pixelsPerUnit number (read-only)
+---@field preferredHeight number (read-only)
+---@field preferredWidth number (read-only)
+---@field raycastPadding Vector4
+---@field raycastTarget boolean
+---@field resizeTextForBestFit boolean
+---@field resizeTextMaxSize integer
+---@field resizeTextMinSize integer
+---@field supportRichText boolean
+---@field text string
+---@field textKey integer
+---@field verticalOverflow integer
+CUIText = {}
+

@@ -1,0 +1,14 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CVandrelDebugConsole : Component
+---@field collectError boolean
+---@field collectLog boolean
+---@field collectWarning boolean
+---@field enabled boolean
+---@field m_IsOpenConsole boolean
+---@field m_Logs table
+---@field m_ScrollPositionText Vector2
+---@field m_WindowRect Vector4
+CVandrelDebugConsole = {}
+

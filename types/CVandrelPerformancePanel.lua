@@ -1,0 +1,13 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CVandrelPerformancePanel : Component
+---@field FPSText Text?
+---@field enabled boolean
+---@field m_CalculateInterval number
+---@field m_CurFps integer
+---@field m_FpsTimer number
+---@field m_TotalFrameCount integer
+---@field m_TotalTime number
+CVandrelPerformancePanel = {}
+

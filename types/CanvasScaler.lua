@@ -1,0 +1,13 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CanvasScaler : Component
+---@field enabled boolean
+---@field matchWidthOrHeight number
+---@field referencePixelsPerUnit number
+---@field referenceResolution Vector2
+---@field scaleFactor number
+---@field screenMatchMode integer
+---@field uiScaleMode integer
+CanvasScaler = {}
+

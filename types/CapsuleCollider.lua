@@ -1,0 +1,12 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CapsuleCollider : Collider
+---@field center Vector3
+---@field direction integer
+---@field enabled boolean
+---@field height number
+---@field isTrigger boolean
+---@field radius number
+CapsuleCollider = {}
+

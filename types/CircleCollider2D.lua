@@ -1,0 +1,13 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class CircleCollider2D : Collider2D
+---@field bounciness number
+---@field density number
+---@field enabled boolean
+---@field friction number
+---@field isTrigger boolean
+---@field offset Vector2
+---@field radius number
+CircleCollider2D = {}
+

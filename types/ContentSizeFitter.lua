@@ -1,0 +1,9 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class ContentSizeFitter : Component
+---@field enabled boolean
+---@field horizontalFit integer
+---@field verticalFit integer
+ContentSizeFitter = {}
+

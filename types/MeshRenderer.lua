@@ -1,0 +1,10 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class MeshRenderer : Renderer
+---@field enabled boolean
+---@field lightmapIndex integer
+---@field lightmapScaleOffset Vector4
+---@field sortingOrder integer
+MeshRenderer = {}
+

@@ -1,0 +1,83 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class ParticleSystem : Component
+---@field burstCounts table
+---@field burstTimes table
+---@field colorOverLifetimeColors table
+---@field colorOverLifetimeEnabled boolean
+---@field colorOverLifetimeTimes table
+---@field duration number
+---@field emissionEnabled boolean
+---@field enabled boolean
+---@field gravityModifier number
+---@field isPaused boolean (read-only)
+---@field isPlaying boolean (read-only)
+---@field loop boolean
+---@field maxParticles integer
+---@field numTilesX integer
+---@field numTilesY integer
+---@field particleCount integer (read-only)
+---@field playOnAwake boolean
+---@field randomSeed integer
+---@field rateOverTime number
+---@field scalingMode integer
+---@field shapeAngle number
+---@field shapeBoxSize Vector3
+---@field shapeEnabled boolean
+---@field shapeRadius number
+---@field shapeType integer
+---@field sheetAnimation integer
+---@field sheetCycleCount number
+---@field sheetRowIndex integer
+---@field simulationSpace integer
+---@field sizeOverLifetimeEnabled boolean
+---@field sizeOverLifetimeTimes table
+---@field sizeOverLifetimeValues table
+---@field startColor Color
+---@field startColorMax Color
+---@field startColorMin Color
+---@field startDelay number
+---@field startFrame number
+---@field startFrameMax number
+---@field startFrameMin number
+---@field startLifetime number
+---@field startLifetimeMax number
+---@field startLifetimeMin number
+---@field startRotation number
+---@field startRotationMax number
+---@field startRotationMin number
+---@field startSize number
+---@field startSizeMax number
+---@field startSizeMin number
+---@field startSpeed number
+---@field startSpeedMax number
+---@field startSpeedMin number
+---@field textureSheetEnabled boolean
+---@field time number (read-only)
+ParticleSystem = {}
+
+function ParticleSystem:Clear() end
+
+---@param p1 integer
+function ParticleSystem:Emit(p1) end
+
+---@return Particle[]
+function ParticleSystem:GetParticles() end
+
+---@return boolean
+function ParticleSystem:IsAlive() end
+
+function ParticleSystem:Play() end
+
+---@param p1 Particle[]
+function ParticleSystem:SetParticles(p1) end
+
+---@param p1 number
+---@param p2? boolean
+---@param p3? boolean
+function ParticleSystem:Simulate(p1, p2, p3) end
+
+---@param p1? boolean
+function ParticleSystem:Stop(p1) end
+

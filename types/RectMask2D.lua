@@ -1,0 +1,8 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class RectMask2D : Component
+---@field enabled boolean
+---@field padding Vector4
+RectMask2D = {}
+

@@ -1,0 +1,10 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class RichTextDetailedTest : Component
+---@field debugInfo string
+---@field enabled boolean
+---@field passed boolean
+---@field testInput string
+RichTextDetailedTest = {}
+

@@ -1,0 +1,14 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class RichTextUsageExample : Component
+---@field boldResult string
+---@field boldText string
+---@field coloredResult string
+---@field coloredText string
+---@field enabled boolean
+---@field mixedResult string
+---@field mixedText string
+---@field passed boolean
+RichTextUsageExample = {}
+

@@ -1,0 +1,14 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class SceneTextMeshPro : SdfText
+---@field alignment integer
+---@field alpha number
+---@field color Color
+---@field enabled boolean
+---@field fontSize integer
+---@field m_TextKey integer
+---@field text string
+---@field textKey integer
+SceneTextMeshPro = {}
+

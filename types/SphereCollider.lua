@@ -1,0 +1,10 @@
+---@meta
+-- Generated from the bindings by scripts/gen-api; do not edit.
+
+---@class SphereCollider : Collider
+---@field center Vector3
+---@field enabled boolean
+---@field isTrigger boolean
+---@field radius number
+SphereCollider = {}
+
