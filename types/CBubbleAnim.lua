@@ -18,19 +18,23 @@
 ---@field wave number
 CBubbleAnim = {}
 
----@param p1? Transform
----@param p2 number
----@param p3 number
-function CBubbleAnim:SetFloatAnim(p1, p2, p3) end
+--- Starts the float bounce of node
+---@param node? Transform
+---@param animSpeed number
+---@param wave number
+function CBubbleAnim:SetFloatAnim(node, animSpeed, wave) end
 
----@param p1? Transform
----@param p2 integer
----@param p3 number
----@param p4 number
----@param p5 number
-function CBubbleAnim:SetShakeAnim(p1, p2, p3, p4, p5) end
+--- Swings node shakeTimes sine periods of shakeDuration s after every shakeGap s
+---@param node? Transform
+---@param shakeTimes integer
+---@param shakeGap number
+---@param shakeDuration number
+---@param shakeWave number
+function CBubbleAnim:SetShakeAnim(node, shakeTimes, shakeGap, shakeDuration, shakeWave) end
 
+--- Puts the float node back at (0, 0, 0)
 function CBubbleAnim:StopFloat() end
 
+--- Puts the shake node back to no rotation
 function CBubbleAnim:StopShake() end
 

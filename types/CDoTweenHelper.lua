@@ -5,234 +5,264 @@
 ---@overload fun(): CDoTweenHelper
 CDoTweenHelper = {}
 
----@param p1? Camera
----@param p2 number
----@param p3 number
----@param p4 function
+--- Orthographic size; luafunc(camera's node) at the end
+---@param camera? Camera
+---@param endValue number
+---@param duration number
+---@param luafunc function
 ---@return Tween?
-function CDoTweenHelper:CameraOrthoSize(p1, p2, p3, p4) end
+function CDoTweenHelper:CameraOrthoSize(camera, endValue, duration, luafunc) end
 
----@param p1? Camera
----@param p2 number
----@param p3 number
----@param p4 function
+--- Field of view (degrees); luaFunc() at the end
+---@param camera? Camera
+---@param endValue number
+---@param duration number
+---@param luaFunc function
 ---@return Tween?
-function CDoTweenHelper:CameraSize(p1, p2, p3, p4) end
+function CDoTweenHelper:CameraSize(camera, endValue, duration, luaFunc) end
 
----@param p1? Node
----@param p2 string
----@param p3 number
----@param p4 function
----@param p5 boolean
+--- As Text; nil and nothing started when go has no CUIText
+---@param go? Node
+---@param to string
+---@param duration number
+---@param callBack function
+---@param rich boolean
 ---@return Tween?
-function CDoTweenHelper:ChineseText(p1, p2, p3, p4, p5) end
+function CDoTweenHelper:ChineseText(go, to, duration, callBack, rich) end
 
----@param p1? Node
----@param p2 number
----@param p3 integer
----@param p4 integer
----@param p5 number
----@param p6 integer
----@param p7 number
----@param p8 function
+--- Shakes the local position round where it stands and comes back (yoyo loops)
+---@param go? Node
+---@param duration number
+---@param eType integer
+---@param loopNum integer
+---@param strength number
+---@param vibrato integer
+---@param randomness number
+---@param luaFunc function
 ---@return Tween?
-function CDoTweenHelper:DOShakePosition(p1, p2, p3, p4, p5, p6, p7, p8) end
+function CDoTweenHelper:DOShakePosition(go, duration, eType, loopNum, strength, vibrato, randomness, luaFunc) end
 
----@param p1? Node
----@param p2 Vector2
----@param p3 integer
----@param p4 number
----@param p5 function
+--- Size delta of the rectangle
+---@param go? Node
+---@param endValue Vector2
+---@param etype integer
+---@param duration number
+---@param luafunc function
 ---@return Tween?
-function CDoTweenHelper:DOSizeDelta(p1, p2, p3, p4, p5) end
+function CDoTweenHelper:DOSizeDelta(go, endValue, etype, duration, luafunc) end
 
----@param p1? Node
----@param p2 number
----@param p3 number
----@param p4 function
+--- The slider's value
+---@param go? Node
+---@param endValue number
+---@param duration number
+---@param luafunc function
 ---@return Tween?
-function CDoTweenHelper:DoValue(p1, p2, p3, p4) end
+function CDoTweenHelper:DoValue(go, endValue, duration, luafunc) end
 
----@param p1 integer
----@param p2 number
----@param p3 function
+--- A timer: luaFunc() after duration seconds
+---@param args integer
+---@param duration number
+---@param luaFunc function
 ---@return Tween?
-function CDoTweenHelper:Empty(p1, p2, p3) end
+function CDoTweenHelper:Empty(args, duration, luaFunc) end
 
----@param p1? Node
----@param p2 number
----@param p3 number
----@param p4 function
----@param p5 number
+--- Alpha of the Image, or of the CUIText when there is no image
+---@param go? Node
+---@param to number
+---@param duration number
+---@param luafunc function
+---@param delay number
 ---@return Tween?
-function CDoTweenHelper:Fade(p1, p2, p3, p4, p5) end
+function CDoTweenHelper:Fade(go, to, duration, luafunc, delay) end
 
+--- Canvas-group alpha: (go, to, ease, duration, delay, fn) kills after fn; (go, to, duration, delay, fn) kills before fn
 ---@param ... any
 function CDoTweenHelper:FadeGroup(...) end
 
----@param p1? Node
----@param p2 number
----@param p3 number
----@param p4 integer
----@param p5 function
----@param p6 integer
----@param p7 number
+--- Alpha, looped; a text always fades back and forth
+---@param go? Node
+---@param to number
+---@param duration number
+---@param loopNum integer
+---@param luafunc function
+---@param loopType integer
+---@param delay number
 ---@return Tween?
-function CDoTweenHelper:FadeLoop(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:FadeLoop(go, to, duration, loopNum, luafunc, loopType, delay) end
 
----@param p1? Tween
----@param p2 boolean
-function CDoTweenHelper:Kill(p1, p2) end
+--- Ends the tween if it is still alive, completing it first when complete
+---@param tw? Tween
+---@param complete boolean
+function CDoTweenHelper:Kill(tw, complete) end
 
+--- Ends every tween without completing it
 function CDoTweenHelper:KillAll() end
 
----@param p1? Node
-function CDoTweenHelper:KillGameObjectTween(p1) end
+--- Ends every tween of the object's transform and rectangle
+---@param obj? Node
+function CDoTweenHelper:KillGameObjectTween(obj) end
 
----@param p1? Node
----@param p2 boolean
-function CDoTweenHelper:KillUITextTween(p1, p2) end
+--- Ends every tween of the object's CUIText (completing them when isComplete)
+---@param go? Node
+---@param isComplete boolean
+function CDoTweenHelper:KillUITextTween(go, isComplete) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
----@param p7 boolean
+--- Local position to endvalue; luaFunc(go) then a kill at the end
+---@param go? Node
+---@param endvalue Vector3
+---@param etype integer
+---@param duration number
+---@param luaFunc function
+---@param delayTime number
+---@param isFrom boolean
 ---@return Tween?
-function CDoTweenHelper:LocalMove(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:LocalMove(go, endvalue, etype, duration, luaFunc, delayTime, isFrom) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 integer
----@param p6 function
----@param p7 number
----@param p8 boolean
----@param p9 integer
+--- Local position, looped (loopType 0 restart, 1 yoyo, 2 incremental; -1 loops for ever)
+---@param go? Node
+---@param endvalue Vector3
+---@param etype integer
+---@param duration number
+---@param loopNum integer
+---@param luaFunc function
+---@param delayTime number
+---@param isFrom boolean
+---@param loopType integer
 ---@return Tween?
-function CDoTweenHelper:LocalMoveLoop(p1, p2, p3, p4, p5, p6, p7, p8, p9) end
+function CDoTweenHelper:LocalMoveLoop(go, endvalue, etype, duration, loopNum, luaFunc, delayTime, isFrom, loopType) end
 
----@param p1? Node
----@param p2 Vector2
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
----@param p7 boolean
+--- Anchored position of the rectangle; the completion always kills, after luafunc(go) if given
+---@param go? Node
+---@param endvalue Vector2
+---@param etype integer
+---@param duration number
+---@param luafunc function
+---@param delayTime number
+---@param isFrom boolean
 ---@return Tween?
-function CDoTweenHelper:Move(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:Move(go, endvalue, etype, duration, luafunc, delayTime, isFrom) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
----@param p7 boolean
+--- World position to endValue; luaFunc(go) then a kill at the end
+---@param go? Node
+---@param endValue Vector3
+---@param eType integer
+---@param duration number
+---@param luaFunc function
+---@param delayTime number
+---@param isFrom boolean
 ---@return Tween?
-function CDoTweenHelper:MoveXYZ(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:MoveXYZ(go, endValue, eType, duration, luaFunc, delayTime, isFrom) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 function
+--- A number from start to final; updateFunc(value) on every update
+---@param start number
+---@param final number
+---@param duration number
+---@param updateFunc function
 ---@return Tween?
-function CDoTweenHelper:Number(p1, p2, p3, p4) end
+function CDoTweenHelper:Number(start, final, duration, updateFunc) end
 
----@param p1? Node
-function CDoTweenHelper:Pause(p1) end
+--- Does nothing
+---@param go? Node
+function CDoTweenHelper:Pause(go) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
+--- World rotation to Euler angles, the shortest way
+---@param go? Node
+---@param endValue Vector3
+---@param eType integer
+---@param duration number
+---@param luaFunc function
+---@param delayTime number
 ---@return Tween?
-function CDoTweenHelper:Rotate(p1, p2, p3, p4, p5, p6) end
+function CDoTweenHelper:Rotate(go, endValue, eType, duration, luaFunc, delayTime) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 integer
----@param p6 function
----@param p7 number
+--- World rotation, each loop turning on from the last
+---@param go? Node
+---@param endValue Vector3
+---@param eType integer
+---@param duration number
+---@param loopNum integer
+---@param luaFunc function
+---@param delayTime number
 ---@return Tween?
-function CDoTweenHelper:RotateLoop(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:RotateLoop(go, endValue, eType, duration, loopNum, luaFunc, delayTime) end
 
----@param p1? Node
----@param p2 number
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
----@param p7 boolean
+--- Vertical normalised position of the scroll view (0 bottom, 1 top)
+---@param go? Node
+---@param endvalue number
+---@param etype integer
+---@param duration number
+---@param luafunc function
+---@param delayTime number
+---@param isFrom boolean
 ---@return Tween?
-function CDoTweenHelper:SCRMoveVertival(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:SCRMoveVertival(go, endvalue, etype, duration, luafunc, delayTime, isFrom) end
 
----@param p1? Node
----@param p2 Vector2
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
+--- Local scale of the rectangle to (x, y, 0); the delay is not applied
+---@param go? Node
+---@param endvalue Vector2
+---@param etype integer
+---@param duration number
+---@param luafunc function
+---@param delayTime number
 ---@return Tween?
-function CDoTweenHelper:ScaleXY(p1, p2, p3, p4, p5, p6) end
+function CDoTweenHelper:ScaleXY(go, endvalue, etype, duration, luafunc, delayTime) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 function
----@param p6 number
+--- Local scale to endvalue
+---@param go? Node
+---@param endvalue Vector3
+---@param etype integer
+---@param duration number
+---@param luafunc function
+---@param delayTime number
 ---@return Tween?
-function CDoTweenHelper:ScaleXYZ(p1, p2, p3, p4, p5, p6) end
+function CDoTweenHelper:ScaleXYZ(go, endvalue, etype, duration, luafunc, delayTime) end
 
----@param p1? Node
----@param p2 Vector3
----@param p3 integer
----@param p4 number
----@param p5 integer
----@param p6 function
----@param p7 integer
----@param p8 number
+--- Local scale, looped
+---@param go? Node
+---@param endvalue Vector3
+---@param etype integer
+---@param duration number
+---@param loopNum integer
+---@param luafunc function
+---@param lType integer
+---@param delay number
 ---@return Tween?
-function CDoTweenHelper:ScaleXYZLoop(p1, p2, p3, p4, p5, p6, p7, p8) end
+function CDoTweenHelper:ScaleXYZLoop(go, endvalue, etype, duration, loopNum, luafunc, lType, delay) end
 
----@param p1? Object
----@param p2 integer
----@param p3 number
----@param p4 number
----@param p5 function
-function CDoTweenHelper:ScrollRectSlideTo(p1, p2, p3, p4, p5) end
+--- Content x to -position (direction ~= 0) or y to position (direction 0); luaFunc() at the end
+---@param rtContent? Object
+---@param direction integer
+---@param position number
+---@param time number
+---@param luaFunc function
+function CDoTweenHelper:ScrollRectSlideTo(rtContent, direction, position, time, luaFunc) end
 
----@param p1? Node
----@param p2 string
----@param p3 number
----@param p4 function
----@param p5 boolean
+--- Types the CUIText out to `to`; characters not yet typed show as spaces; rich keeps tags whole
+---@param go? Node
+---@param to string
+---@param duration number
+---@param callBack function
+---@param rich boolean
 ---@return Tween?
-function CDoTweenHelper:Text(p1, p2, p3, p4, p5) end
+function CDoTweenHelper:Text(go, to, duration, callBack, rich) end
 
----@param p1? Node
----@param p2 Color
----@param p3 number
----@param p4 function
----@param p5 number
+--- Colour of the Image, or of the CUIText when there is no image
+---@param go? Node
+---@param col Color
+---@param duration number
+---@param luafunc function
+---@param delay number
 ---@return Tween?
-function CDoTweenHelper:TweenColor(p1, p2, p3, p4, p5) end
+function CDoTweenHelper:TweenColor(go, col, duration, luafunc, delay) end
 
----@param p1? Node
----@param p2 Color
----@param p3 number
----@param p4 integer
----@param p5 function
----@param p6 integer
----@param p7 number
+--- Colour, looped
+---@param go? Node
+---@param col Color
+---@param duration number
+---@param loopNum integer
+---@param luafunc function
+---@param lType integer
+---@param delay number
 ---@return Tween?
-function CDoTweenHelper:TweenColorLoop(p1, p2, p3, p4, p5, p6, p7) end
+function CDoTweenHelper:TweenColorLoop(go, col, duration, loopNum, luafunc, lType, delay) end
 

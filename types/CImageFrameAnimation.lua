@@ -13,8 +13,10 @@
 ---@field switchingInterval number
 CImageFrameAnimation = {}
 
----@param p1? string
-function CImageFrameAnimation:ChangeName(p1) end
+--- "atlas,prefix,count,interval" loads the atlas (releasing another one); nil releases it
+---@param param? string
+function CImageFrameAnimation:ChangeName(param) end
 
+--- Releases the loaded atlas
 function CImageFrameAnimation:UnloadAtlas() end
 

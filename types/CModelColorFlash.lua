@@ -13,14 +13,16 @@
 ---@field m_IsFlash boolean
 CModelColorFlash = {}
 
----@param p1 boolean
----@param p2 number
-function CModelColorFlash:SetFlash(p1, p2) end
+--- On: ramps "_ColorRatio" for duration s (0: until off); off: every material back to 0
+---@param state boolean
+---@param duration number
+function CModelColorFlash:SetFlash(state, duration) end
 
----@param p1? Node
----@param p2 number
----@param p3 number
----@param p4 number
+--- Adds the flash (collecting each mesh renderer's own material) unless there is one; sets the limits
+---@param obj? Node
+---@param min number
+---@param max number
+---@param speed number
 ---@return CModelColorFlash?
-function CModelColorFlash.AddComponent(p1, p2, p3, p4) end
+function CModelColorFlash.AddComponent(obj, min, max, speed) end
 

@@ -7,8 +7,9 @@
 ---@field readLineObject Node?
 CTextDiscountAnimation = {}
 
----@param p1 number
----@param p2 string
----@param p3 string
-function CTextDiscountAnimation:PlayAnimation(p1, p2, p3) end
+--- Strikes through content1, then flips the text to content2 (0.55 s after the delay)
+---@param delayTime number
+---@param content1 string
+---@param content2 string
+function CTextDiscountAnimation:PlayAnimation(delayTime, content1, content2) end
 

@@ -18,9 +18,11 @@
 ---@field vertexCount integer (read-only)
 CUIParticleSystem = {}
 
+--- The vertices built last: {position, color, uv0} per vertex, four per particle
 ---@param ... any
 function CUIParticleSystem:GetVertices(...) end
 
+--- Finds the effect and prepares the UVs and sheet frames again; false without an effect
 ---@return boolean
 function CUIParticleSystem:Initialize() end
 

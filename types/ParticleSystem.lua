@@ -59,9 +59,11 @@ ParticleSystem = {}
 
 function ParticleSystem:Clear() end
 
----@param p1 integer
-function ParticleSystem:Emit(p1) end
+--- Adds count particles now
+---@param count integer
+function ParticleSystem:Emit(count) end
 
+--- The live particles, oldest first
 ---@return Particle[]
 function ParticleSystem:GetParticles() end
 
@@ -70,13 +72,15 @@ function ParticleSystem:IsAlive() end
 
 function ParticleSystem:Play() end
 
----@param p1 Particle[]
-function ParticleSystem:SetParticles(p1) end
+--- Replaces the live particles
+---@param particles Particle[]
+function ParticleSystem:SetParticles(particles) end
 
----@param p1 number
----@param p2? boolean
----@param p3? boolean
-function ParticleSystem:Simulate(p1, p2, p3) end
+--- Advances the effect by t seconds now and takes over its clock
+---@param t number
+---@param withChildren? boolean
+---@param restart? boolean
+function ParticleSystem:Simulate(t, withChildren, restart) end
 
 ---@param p1? boolean
 function ParticleSystem:Stop(p1) end

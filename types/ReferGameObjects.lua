@@ -8,27 +8,33 @@
 ---@field names table
 ReferGameObjects = {}
 
----@param p1 string
+--- The object listed under name, or nil
+---@param name string
 ---@return Object?
-function ReferGameObjects:Get(p1) end
+function ReferGameObjects:Get(name) end
 
----@param p1 string
----@param p2 string
+--- Get, then nil unless the object is a typeName ("GameObject" for a node)
+---@param name string
+---@param typeName string
 ---@return Object?
-function ReferGameObjects:GetByType(p1, p2) end
+function ReferGameObjects:GetByType(name, typeName) end
 
----@param p1 string
+--- The stored value, or nil
+---@param key string
 ---@return any
-function ReferGameObjects:GetCache(p1) end
+function ReferGameObjects:GetCache(key) end
 
----@param p1 string
+--- Whether names lists it
+---@param name string
 ---@return boolean
-function ReferGameObjects:HasKey(p1) end
+function ReferGameObjects:HasKey(name) end
 
+--- How many objects are listed
 ---@return integer
 function ReferGameObjects:Length() end
 
----@param p1 string
----@param p2 any
-function ReferGameObjects:SaveCache(p1, p2) end
+--- Stores or replaces a value
+---@param key string
+---@param value any
+function ReferGameObjects:SaveCache(key, value) end
 

@@ -16,15 +16,17 @@ function SkeletonAnimation:ClearTrack(p1) end
 
 function SkeletonAnimation:ClearTracks() end
 
----@param p1 integer
+--- The entry playing on the track, or nil
+---@param track integer
 ---@return TrackEntry
-function SkeletonAnimation:GetCurrent(p1) end
+function SkeletonAnimation:GetCurrent(track) end
 
----@param p1 integer
----@param p2 string
----@param p3 boolean
+--- Plays the animation on the track at once; nil for an unknown name
+---@param track integer
+---@param name string
+---@param loop boolean
 ---@return TrackEntry
-function SkeletonAnimation:SetAnimation(p1, p2, p3) end
+function SkeletonAnimation:SetAnimation(track, name, loop) end
 
 ---@param p1 number
 function SkeletonAnimation:Update(p1) end

@@ -50,6 +50,7 @@ void AudioSource::SetCustomRolloffCurve(std::vector<RolloffKey> curve) {
 
 StereoGain AudioSource::GainFor(const ListenerPose& listener) const {
     if (mute) return {0, 0};
+    if (m_spatialBlend == 0.0f) return {m_volume, m_volume};  // flat: where it is does not matter
     return SpatialGain(m_volume, m_spatialBlend, transform().position(), listener, m_rolloffMode, minDistance,
                        maxDistance, m_curve);
 }

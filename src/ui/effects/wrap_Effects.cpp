@@ -80,9 +80,13 @@ void BindParticles(lua::Binder& b) {
         .Method<[](ParticleSystem& p, float t, std::optional<bool> withChildren, std::optional<bool> restart) {
             p.Simulate(t, withChildren.value_or(false), restart.value_or(false));
         }>("Simulate")
+        .Doc("Advances the effect by t seconds now and takes over its clock", "t, withChildren, restart")
         .Method<&ParticleSystem::Emit>("Emit")
+        .Doc("Adds count particles now", "count")
         .Method<&Particles>("GetParticles")
+        .Doc("The live particles, oldest first")
         .Method<[](ParticleSystem& p, const std::vector<Particle>& in) { p.SetParticles(in); }>("SetParticles")
+        .Doc("Replaces the live particles", "particles")
         .Method<&ParticleSystem::IsAlive>("IsAlive")
         .Property<&ParticleSystem::isPlaying>("isPlaying")
         .Property<&ParticleSystem::isPaused>("isPaused")
@@ -105,11 +109,13 @@ void BindParticles(lua::Binder& b) {
         .Property<&CUIParticleSystem::uvRect>("uvRect")
         .Property<&CUIParticleSystem::renderer>("particleRenderer")
         .Method<&CUIParticleSystem::Initialize>("Initialize")
+        .Doc("Finds the effect and prepares the UVs and sheet frames again; false without an effect")
         .Method<[](CUIParticleSystem& c) { c.Rebuild(); }>("Rebuild")
         .Property<[](const CUIParticleSystem& c) { return static_cast<int>(c.mesh().vertices.size()); }>(
             "vertexCount")
         .Property<&CUIParticleSystem::particleSystem>("particleSystem")
-        .Raw<&GetVertices>("GetVertices");
+        .Raw<&GetVertices>("GetVertices")
+        .Doc("The vertices built last: {position, color, uv0} per vertex, four per particle");
 }
 
 void BindEffects(lua::Binder& b) {
@@ -128,6 +134,7 @@ void BindEffects(lua::Binder& b) {
     b.Class<CTextDiscountAnimation>("CTextDiscountAnimation")
         .Base<Component>()
         .Method<&CTextDiscountAnimation::PlayAnimation>("PlayAnimation")
+        .Doc("Strikes through content1, then flips the text to content2 (0.55 s after the delay)", "delayTime, content1, content2")
         .Property<[](const CTextDiscountAnimation& c) -> Tween { return c.m_Sequence; }>("m_Sequence");
     b.Class<CJumpLoopAnimation>("CJumpLoopAnimation").Base<Component>();
 
@@ -140,19 +147,27 @@ void BindEffects(lua::Binder& b) {
     b.Class<CBubbleAnim>("CBubbleAnim")
         .Base<Component>()
         .Method<&CBubbleAnim::SetFloatAnim>("SetFloatAnim")
+        .Doc("Starts the float bounce of node", "node, animSpeed, wave")
         .Method<&CBubbleAnim::StopFloat>("StopFloat")
+        .Doc("Puts the float node back at (0, 0, 0)")
         .Method<&CBubbleAnim::SetShakeAnim>("SetShakeAnim")
-        .Method<&CBubbleAnim::StopShake>("StopShake");
+        .Doc("Swings node shakeTimes sine periods of shakeDuration s after every shakeGap s", "node, shakeTimes, shakeGap, shakeDuration, shakeWave")
+        .Method<&CBubbleAnim::StopShake>("StopShake")
+        .Doc("Puts the shake node back to no rotation");
     b.Class<CResetSpine>("CResetSpine").Base<Component>();
     b.Class<CModelColorFlash>("CModelColorFlash")
         .Base<Component>()
         .Static<&CModelColorFlash::AddComponent>("AddComponent")
+        .Doc("Adds the flash (collecting each mesh renderer's own material) unless there is one; sets the limits", "obj, min, max, speed")
         .Method<&CModelColorFlash::SetFlash>("SetFlash")
+        .Doc("On: ramps \"_ColorRatio\" for duration s (0: until off); off: every material back to 0", "state, duration")
         .Property<[](const CModelColorFlash& c) { return c.m_ChildMatList; }>("m_ChildMatList");
     b.Class<CImageFrameAnimation>("CImageFrameAnimation")
         .Base<Component>()
         .Method<&CImageFrameAnimation::ChangeName>("ChangeName")
+        .Doc("\"atlas,prefix,count,interval\" loads the atlas (releasing another one); nil releases it", "param")
         .Method<&CImageFrameAnimation::UnloadAtlas>("UnloadAtlas")
+        .Doc("Releases the loaded atlas")
         .ReadOnlyField<&CImageFrameAnimation::m_spriteIndex>("m_spriteIndex")
         .ReadOnlyField<&CImageFrameAnimation::m_spriteNamePrefix>("m_spriteNamePrefix")
         .ReadOnlyField<&CImageFrameAnimation::m_spriteMaxIndex>("m_spriteMaxIndex")
@@ -167,11 +182,17 @@ void BindEffects(lua::Binder& b) {
     b.Class<ReferGameObjects>("ReferGameObjects")
         .Base<Component>()
         .Method<&ReferGameObjects::Get>("Get")
+        .Doc("The object listed under name, or nil", "name")
         .Method<&ReferGameObjects::GetByType>("GetByType")
+        .Doc("Get, then nil unless the object is a typeName (\"GameObject\" for a node)", "name, typeName")
         .Method<&SaveCache>("SaveCache")
+        .Doc("Stores or replaces a value", "key, value")
         .Method<&GetCache>("GetCache")
+        .Doc("The stored value, or nil", "key")
         .Method<&ReferGameObjects::HasKey>("HasKey")
-        .Method<&ReferGameObjects::Length>("Length");
+        .Doc("Whether names lists it", "name")
+        .Method<&ReferGameObjects::Length>("Length")
+        .Doc("How many objects are listed");
 
     b.Class<TrackEntry>("TrackEntry")
         .Field<&TrackEntry::trackTime>("trackTime")
@@ -185,7 +206,9 @@ void BindEffects(lua::Binder& b) {
     b.Class<SkeletonAnimation>("SkeletonAnimation")
         .Base<Component>()
         .Method<&SkeletonAnimation::SetAnimation>("SetAnimation")
+        .Doc("Plays the animation on the track at once; nil for an unknown name", "track, name, loop")
         .Method<[](SkeletonAnimation& s, int track) { return s.state()->GetCurrent(track); }>("GetCurrent")
+        .Doc("The entry playing on the track, or nil", "track")
         .Method<[](SkeletonAnimation& s, int track) { s.state()->ClearTrack(track); }>("ClearTrack")
         .Method<[](SkeletonAnimation& s) { s.state()->ClearTracks(); }>("ClearTracks")
         .Method<&SkeletonAnimation::UpdateAnimation>("Update")
