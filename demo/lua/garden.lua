@@ -39,6 +39,8 @@ function garden:tick(step)
         self.harvests = self.harvests + 1
         self.coins = self.coins + self.perHarvest
         self.perHarvest = self.perHarvest * amount("1.4")
+        -- A chime from where the gardener stands, following him as he walks on.
+        if CAudioMgr then CAudioMgr.Instance:PlaySound3D("harvest", self.node, 1, 20, false, false) end
     end
 end
 

@@ -145,6 +145,7 @@ void ImmediateGui::Pass() {
     style.ScrollbarSize = skin_.verticalScrollbarWidth;
     items_.clear();
     windows_.clear();
+    rows_ = {{false, 0}};
     widgetSerial_ = 0;
     // The screen itself is a window without decoration or background, behind every other.
     ImGui::SetNextWindowPos({0, 0});
@@ -216,7 +217,15 @@ std::string ImmediateGui::ItemPath(std::string_view label) const {
     return path + std::string(label);
 }
 
+void ImmediateGui::Place() {
+    if (rows_.empty()) return;
+    Row& row = rows_.back();
+    if (row.horizontal && row.count > 0) ImGui::SameLine();
+    ++row.count;
+}
+
 bool ImmediateGui::Button(std::string_view label, Vector2 size) {
+    Place();
     ImGui::PushStyleColor(ImGuiCol_Text, Im(contentColor_));
     const std::string id = std::string(label) + "##" + std::to_string(widgetSerial_++);
     const bool pressed = ImGui::Button(id.c_str(), {size.x, size.y});
@@ -226,8 +235,17 @@ bool ImmediateGui::Button(std::string_view label, Vector2 size) {
     return pressed;
 }
 
-void ImmediateGui::BeginHorizontal() { ImGui::BeginGroup(); }
-void ImmediateGui::EndHorizontal() { ImGui::EndGroup(); }
+void ImmediateGui::BeginHorizontal() {
+    Place();
+    ImGui::BeginGroup();
+    rows_.push_back({true, 0});
+}
+
+void ImmediateGui::EndHorizontal() {
+    if (rows_.size() <= 1) return; // a stray end: the window's own column stays
+    rows_.pop_back();
+    ImGui::EndGroup();
+}
 
 GuiRect ImmediateGui::Window(int id, GuiRect rect, const std::function<void()>& contents, std::string_view title) {
     if (id < 0) id = 0;
@@ -244,7 +262,10 @@ GuiRect ImmediateGui::Window(int id, GuiRect rect, const std::function<void()>& 
     const GuiRect now{pos.x, pos.y, size.x, size.y};
     if (open) {
         windows_.emplace_back(title);
+        auto outer = std::move(rows_);
+        rows_ = {{false, 0}};
         contents();
+        rows_ = std::move(outer);
         windows_.pop_back();
     }
     ImGui::End();
@@ -253,6 +274,8 @@ GuiRect ImmediateGui::Window(int id, GuiRect rect, const std::function<void()>& 
 }
 
 Vector2 ImmediateGui::BeginScrollView(Vector2 scrollPosition) {
+    Place();
+    rows_.push_back({false, 0});
     const std::string id = "##scroll" + std::to_string(widgetSerial_++);
     ImGui::BeginChild(id.c_str(), {0, 0}, false, ImGuiWindowFlags_HorizontalScrollbar);
     // Applied when the caller moved it; a drag or the wheel moves it otherwise.
@@ -261,9 +284,13 @@ Vector2 ImmediateGui::BeginScrollView(Vector2 scrollPosition) {
     return {ImGui::GetScrollX(), ImGui::GetScrollY()};
 }
 
-void ImmediateGui::EndScrollView() { ImGui::EndChild(); }
+void ImmediateGui::EndScrollView() {
+    if (rows_.size() > 1) rows_.pop_back();
+    ImGui::EndChild();
+}
 
 void ImmediateGui::TextArea(std::string_view text) {
+    Place();
     const std::string id = "##text" + std::to_string(widgetSerial_++);
     std::string buffer(text);
     const ImVec2 textSize = ImGui::CalcTextSize(buffer.c_str(), buffer.c_str() + buffer.size());

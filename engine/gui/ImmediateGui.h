@@ -120,6 +120,8 @@ private:
     void FeedInput(float screenHeight);
     void TakeDrawData(float screenHeight);
     std::string ItemPath(std::string_view label) const;
+    // Before each widget: side by side with the previous one inside a horizontal row.
+    void Place();
 
     ImGuiContext* context_ = nullptr;
     std::shared_ptr<Texture> font_;
@@ -127,6 +129,11 @@ private:
     std::vector<PointerInputEvent> pending_;
     std::vector<GuiItem> items_;
     std::vector<std::string> windows_; // titles of the windows being drawn
+    struct Row {
+        bool horizontal;
+        int count;
+    };
+    std::vector<Row> rows_; // the layout groups open now, innermost last
     std::vector<GuiRect> appliedRects_; // per window id: the rect last taken from the window
     GuiDrawData draw_;
     GuiSkin skin_;

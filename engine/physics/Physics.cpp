@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/bundle/Mesh.h"
 #include "engine/core/Node.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Engine.h"
@@ -385,6 +386,13 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     vertices_ = std::move(vertices);
     triangles_ = std::move(triangles);
     ShapeChanged();
+}
+
+void MeshCollider::SetMesh(const Mesh& mesh) {
+    std::vector<int> triangles;
+    for (int sub = 0; sub < mesh.subMeshCount(); ++sub)
+        for (std::uint32_t i : mesh.GetTriangles(sub)) triangles.push_back(int(i));
+    SetMesh(mesh.vertices(), std::move(triangles));
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vector3 s) const {

@@ -21,6 +21,7 @@ class btCollisionShape;
 
 namespace tb {
 
+class Mesh;
 class Collider;
 class PhysicsWorld3D;
 
@@ -152,6 +153,8 @@ public:
     [[nodiscard]] const std::vector<int>& triangles() const noexcept { return triangles_; }
     // Throws std::invalid_argument for an index out of range or a count not a multiple of 3.
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
+    // A renderer's mesh: its positions and the triangles of every sub-mesh (copied).
+    void SetMesh(const Mesh& mesh);
 
 protected:
     std::unique_ptr<btCollisionShape> BuildShape(Vector3 scale) const override;

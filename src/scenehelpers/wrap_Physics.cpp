@@ -86,7 +86,9 @@ void BindPhysics(lua::Binder& b) {
     b.Class<CapsuleCollider>("CapsuleCollider").Base<Collider>();
     b.Class<MeshCollider>("MeshCollider")
         .Base<Collider>()
-        .Method<&MeshCollider::SetMesh>("SetMesh");
+        .Method<[](MeshCollider& c, std::vector<Vector3> vertices, std::vector<int> triangles) {
+            c.SetMesh(std::move(vertices), std::move(triangles));
+        }>("SetMesh");
 
     b.Class<ContactPoint2D>("ContactPoint2D")
         .Value()

@@ -1,5 +1,6 @@
 // Bullet-backed colliders on real nodes, stepped by the real frame loop at one fixed
 // step per frame.
+#include "engine/bundle/Mesh.h"
 #include "engine/core/Node.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Physics.h"
@@ -79,7 +80,10 @@ TEST_F(Physics3DTest, EveryShapeIsHitAtItsSurface) {
     auto* box = Make<BoxCollider>("box", {6, 0, 10});
     box->transform().SetLocalScale({2, 2, 2}); // the scale makes the unit box 2 wide
     auto* mesh = Make<MeshCollider>("mesh", {9, 0, 9});
-    mesh->SetMesh({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}, {0, 1, 2});
+    Mesh triangle("triangle");
+    triangle.SetVertices({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});
+    triangle.SetTriangles({0, 1, 2}, 0);
+    mesh->SetMesh(triangle);
     Physics::SyncAndStep(); // the shape changes above are picked up by the sync
     for (float x : {0.f, 3.f, 6.f, 9.f}) {
         RaycastHit hit;

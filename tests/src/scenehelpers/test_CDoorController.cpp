@@ -3,6 +3,7 @@
 #include "src/scenehelpers/CDoorController.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/Template.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Layers.h"
 #include "engine/tween/NodeTweens.h"
@@ -140,6 +141,29 @@ TEST_F(DoorTest, WithoutALeafNothingMoves) {
     EXPECT_TRUE(ctl->m_IsOpen);
     EXPECT_FALSE(ctl->m_animInst.IsActive());
     EXPECT_NEAR(LeafY(), 30, 1e-4);
+}
+
+// Doors and characters as a scene sets them up: templates with the declared fields.
+TEST(DoorTemplate, BuildsAndSlidesFromTemplates) {
+    RegisterSceneHelperTypes();
+    Engine engine{EngineOptions{.fixedFrameTime = 0.02}};
+    Node* door = NodeTemplate::Parse(R"({"name": "door", "components": [
+          {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}},
+          {"type": "CDoorController", "fields": {"m_transform": {"ref": "leaf", "component": "Transform"},
+                                                 "isRotate": false, "m_targetV3": [0, 3, 0], "time": 0.1}}],
+        "children": [{"name": "leaf"}]})")
+                     .Instantiate();
+    const auto character = NodeTemplate::Parse(R"({"name": "npc", "layer": 8, "components": [
+          {"type": "Transform", "fields": {"localPosition": [0, 0, 0]}},
+          {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8}},
+          {"type": "Rigidbody", "fields": {"isKinematic": true}},
+          {"type": "CEnterTheDoorController"}]})");
+    Node* npc = character.Instantiate();
+    for (int i = 0; i < 8; ++i) engine.Tick();
+    auto* ctl = door->GetComponent<CDoorController>();
+    EXPECT_EQ(ctl->m_EnterNum, 1);
+    EXPECT_EQ(npc->GetComponent<CEnterTheDoorController>()->m_DoorCtl.get(), ctl);
+    EXPECT_NEAR(door->Find("leaf")->transform().localPosition().y, 3, 1e-4);
 }
 
 } // namespace

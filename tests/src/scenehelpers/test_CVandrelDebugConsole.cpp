@@ -91,7 +91,13 @@ TEST_F(ConsoleTest, InputScriptOpensCopiesClearsAndCloses) {
     Play("1 click 打开控制台", 3);
     ASSERT_TRUE(console->m_IsOpenConsole);
     Frames(1);
-    ASSERT_TRUE(gui->FindItem("Console/复制"));
+    // One row of three 200 x 200 buttons.
+    ASSERT_EQ(gui->items().size(), 3u);
+    const GuiRect clear = gui->items()[0].rect, close = gui->items()[1].rect, copy = gui->items()[2].rect;
+    EXPECT_EQ(gui->items()[2].path, "Console/复制");
+    EXPECT_TRUE(clear.y == close.y && close.y == copy.y && clear.x < close.x && close.x < copy.x);
+    EXPECT_EQ(copy.width, 200);
+    EXPECT_EQ(copy.height, 200);
 
     Clipboard::SetText("stale");
     Play("1 click Console/复制", 3);
