@@ -4,6 +4,7 @@
 ---@class Application
 Application = {}
 
----@param p1? integer
-function Application.Quit(p1) end
+--- Ends the run with an exit status (0 when none)
+---@param code? integer
+function Application.Quit(code) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A scene object: name, active flag, layer, transform, components and children
 ---@class Node : Object
 ---@field activeInHierarchy boolean (read-only)
 ---@field activeSelf boolean (read-only)
@@ -9,7 +10,7 @@
 ---@field name string
 ---@field parent Node? (read-only)
 ---@field transform Transform (read-only)
----@overload fun(p1?: string): Node?
+---@overload fun(name?: string): Node?
 Node = {}
 
 --- Adds a component by type name; an unknown name is an error line naming the nearest types, and nil
@@ -17,40 +18,47 @@ Node = {}
 ---@return Component?
 function Node:AddComponent(typeName) end
 
+--- Destroys the node at the end of the frame; references then read nil in IsNull
 function Node:Destroy() end
 
 function Node:DontDestroyOnLoad() end
 
----@param p1 string
+--- A descendant by a path of names ("a/b"); nil when none
+---@param path string
 ---@return Node?
-function Node:Find(p1) end
+function Node:Find(path) end
 
----@param p1 integer
+--- The child at an index from 0
+---@param index integer
 ---@return Node?
-function Node:GetChild(p1) end
+function Node:GetChild(index) end
 
----@param p1 string
+--- The node's first component of a type name; nil when none
+---@param typeName string
 ---@return Component?
-function Node:GetComponent(p1) end
+function Node:GetComponent(typeName) end
 
----@param p1? Node
----@param p2? boolean
+--- A copy of the node and its children under parent
+---@param parent? Node
+---@param worldPositionStays? boolean
 ---@return Node?
-function Node:Instantiate(p1, p2) end
+function Node:Instantiate(parent, worldPositionStays) end
 
 ---@param p1 string
 ---@param p2? string
 ---@return boolean
 function Node:SendMessage(p1, p2) end
 
----@param p1 boolean
-function Node:SetActive(p1) end
+--- Activates or deactivates the node (and so its children)
+---@param active boolean
+function Node:SetActive(active) end
 
 ---@param p1? Node
 ---@param p2? boolean
 function Node:SetParent(p1, p2) end
 
----@param p1 string
+--- The first active node of a name in the scene
+---@param name string
 ---@return Node?
-function Node.FindByName(p1) end
+function Node.FindByName(name) end
 

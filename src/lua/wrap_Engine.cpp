@@ -402,8 +402,10 @@ void BindObjects(Binder& b) {
         .Static<&DestroyObject>("Destroy");
 
     b.Class<Node>("Node")
+        .Doc("A scene object: name, active flag, layer, transform, components and children")
         .Base<Object>()
         .Factory<[](std::optional<std::string> name) { return Node::Create(name.value_or("New Node")); }>()
+        .Doc("A new node at the scene root", "name")
         .Property<&Node::name, [](Node& n, std::string v) { n.SetName(std::move(v)); }>("name")
         .Property<&Node::activeSelf>("activeSelf")
         .Property<&Node::activeInHierarchy>("activeInHierarchy")
@@ -412,9 +414,13 @@ void BindObjects(Binder& b) {
         .Property<&Node::parent>("parent")
         .Property<&Node::childCount>("childCount")
         .Method<&Node::SetActive>("SetActive")
+        .Doc("Activates or deactivates the node (and so its children)", "active")
         .Method<&Node::GetChild>("GetChild")
+        .Doc("The child at an index from 0", "index")
         .Method<&Node::Find>("Find")
+        .Doc("A descendant by a path of names (\"a/b\"); nil when none", "path")
         .Method<[](const Node& n, std::string_view type) { return n.GetComponent(type); }>("GetComponent")
+        .Doc("The node's first component of a type name; nil when none", "typeName")
         .Method<&AddComponentByName>("AddComponent")
         .Doc("Adds a component by type name; an unknown name is an error line naming the nearest types, and nil", "typeName")
         .Method<[](Node& n, Node* parent, std::optional<bool> stays) { n.SetParent(parent, stays.value_or(true)); }>(
@@ -426,8 +432,11 @@ void BindObjects(Binder& b) {
         .Method<[](const Node& n, Node* parent, std::optional<bool> stays) {
             return Node::Instantiate(n, parent, stays.value_or(false));
         }>("Instantiate")
+        .Doc("A copy of the node and its children under parent", "parent, worldPositionStays")
         .Method<[](Node& n) { Node::Destroy(&n); }>("Destroy")
-        .Static<&Node::FindByName>("FindByName");
+        .Doc("Destroys the node at the end of the frame; references then read nil in IsNull")
+        .Static<&Node::FindByName>("FindByName")
+        .Doc("The first active node of a name in the scene", "name");
 
     b.Class<Component>("Component")
         .Base<Object>()
@@ -478,10 +487,10 @@ void BindServices(Binder& b) {
         .StaticProperty<&Time::fixedDeltaTime>("fixedDeltaTime")
         .StaticProperty<&Time::frameCount>("frameCount")
         .StaticProperty<&Time::timeScale, &Time::SetTimeScale>("timeScale");
-    b.Function<&Quit>("Application.Quit");
-    b.RawFunction<&DebugLog>("Debug.Log");
-    b.RawFunction<&DebugLogWarning>("Debug.LogWarning");
-    b.RawFunction<&DebugLogError>("Debug.LogError");
+    b.Function<&Quit>("Application.Quit").Doc("Ends the run with an exit status (0 when none)", "code");
+    b.RawFunction<&DebugLog>("Debug.Log").Doc("Logs its values, joined by spaces, at info level");
+    b.RawFunction<&DebugLogWarning>("Debug.LogWarning").Doc("Logs its values at warning level");
+    b.RawFunction<&DebugLogError>("Debug.LogError").Doc("Logs its values at error level");
 }
 
 } // namespace
