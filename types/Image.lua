@@ -8,6 +8,7 @@
 ---@field depth integer (read-only)
 ---@field enabled boolean
 ---@field fillAmount number
+---@field fillCenter boolean
 ---@field fillClockwise boolean
 ---@field fillMethod integer
 ---@field fillOrigin integer

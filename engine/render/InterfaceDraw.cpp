@@ -15,7 +15,7 @@ namespace tb {
 
 namespace {
 
-std::uint8_t ToByte(float v) noexcept { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) noexcept { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 ClipRect Intersect(const ClipRect& a, Vector4 r) {
     float x0 = r.x, y0 = r.y, x1 = r.z, y1 = r.w;
@@ -56,6 +56,7 @@ struct Walk {
         verts.resize(base + mesh.vertices.size());
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         bool visible = false;
+        const bool bounds = clip.enabled;
         const float m00 = world.m[0][0], m01 = world.m[0][1], m10 = world.m[1][0], m11 = world.m[1][1];
         const float m20 = world.m[2][0], m21 = world.m[2][1], m30 = world.m[3][0], m31 = world.m[3][1];
         for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -70,10 +71,12 @@ struct Walk {
             o.b = ToByte(v.color.b * mul.b);
             o.a = ToByte(v.color.a * mul.a);
             visible |= o.a != 0;
-            x0 = std::min(x0, o.x);
-            y0 = std::min(y0, o.y);
-            x1 = std::max(x1, o.x);
-            y1 = std::max(y1, o.y);
+            if (bounds) {
+                x0 = std::min(x0, o.x);
+                y0 = std::min(y0, o.y);
+                x1 = std::max(x1, o.x);
+                y1 = std::max(y1, o.y);
+            }
         }
         const bool outside = clip.enabled && (x1 <= clip.x || y1 <= clip.y || x0 >= clip.x + clip.width || y0 >= clip.y + clip.height);
         if (!visible || outside) {
@@ -121,11 +124,17 @@ struct Walk {
         const Matrix4x4 world = MulAffine(parentWorld, FastLocalMatrix(n.transform()));
         ClipRect childClip = clip;
         bool drawGraphics = true;
+        // One pass over the components; graphics draw after the node's groups and masks apply.
+        Graphic* graphics[4];
+        int graphicCount = 0;
         for (const auto& owned : n.components()) {
             Component* c = owned.get();
             if (!c->isActiveAndEnabled()) continue;
             const ComponentType& type = c->GetType();
-            if (type.IsA(canvasType)) {
+            if (type.IsA(graphicType)) {
+                if (graphicCount < 4) graphics[graphicCount] = static_cast<Graphic*>(c);
+                ++graphicCount;
+            } else if (type.IsA(canvasType)) {
                 if (!layerRoot && static_cast<Canvas*>(c)->overrideSorting()) return; // drawn as its own canvas
             } else if (type.IsA(groupType)) {
                 const auto* group = static_cast<CanvasGroup*>(c);
@@ -135,12 +144,13 @@ struct Walk {
                 if (type.IsA(fullMaskType) && !static_cast<Mask*>(c)->showMaskGraphic) drawGraphics = false;
             }
         }
-        if (drawGraphics)
-            for (const auto& owned : n.components()) {
-                Component* c = owned.get();
-                if (c->isActiveAndEnabled() && c->GetType().IsA(graphicType))
-                    Emit(*static_cast<Graphic*>(c), world, clip, alpha, n.GetInstanceID());
-            }
+        if (drawGraphics && graphicCount <= 4) {
+            for (int i = 0; i < graphicCount; ++i) Emit(*graphics[i], world, clip, alpha, n.GetInstanceID());
+        } else if (drawGraphics) {
+            for (const auto& owned : n.components())
+                if (owned->isActiveAndEnabled() && owned->GetType().IsA(graphicType))
+                    Emit(*static_cast<Graphic*>(owned.get()), world, clip, alpha, n.GetInstanceID());
+        }
         for (int i = 0; i < n.childCount(); ++i) Visit(*n.GetChild(i), world, childClip, alpha, false);
     }
 };

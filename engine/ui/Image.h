@@ -33,6 +33,8 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
+    // Sliced and tiled images draw their centre (off: only the border).
+    bool fillCenter = true;
     [[nodiscard]] float fillAmount() const noexcept { return fillAmount_; }
     void SetFillAmount(float v);
     // Hits count only where the sprite's alpha is at least this (0: everywhere).
@@ -52,6 +54,9 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
+    void PopulateSlicedOrTiled(VertexHelper& vh, const Rect& r, const Vector4& uv, Color c) const;
+    void PopulateFilled(VertexHelper& vh, Rect r, Vector4 uv, Color c) const;
+
     std::shared_ptr<Sprite> sprite_;
     std::shared_ptr<Sprite> overrideSprite_;
     float fillAmount_ = 1;

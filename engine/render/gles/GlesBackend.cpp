@@ -431,13 +431,11 @@ struct GlesBackend::Impl {
         return gl->id;
     }
 
-    static void Upload(GLenum target, GLuint name, std::size_t& capacity, const void* data, std::size_t bytes) {
+    // Replaces the whole store each frame, so the driver never waits on the last frame's.
+    static void Upload(GLenum target, GLuint name, std::size_t& size, const void* data, std::size_t bytes) {
         glBindBuffer(target, name);
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
-        }
-        if (bytes > 0) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+        glBufferData(target, GLsizeiptr(std::max<std::size_t>(bytes, 4)), bytes > 0 ? data : nullptr, GL_STREAM_DRAW);
+        size = bytes;
     }
 
     // ---- frame --------------------------------------------------------------------

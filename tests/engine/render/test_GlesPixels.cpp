@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
 
 #include <cstring>
 
@@ -58,6 +59,58 @@ TEST_F(GlesPixelTest, AnImageFillsItsRectangleInItsColourOverTheClearedScreen) {
     EXPECT_TRUE(Near(img.At(30, 32), {0, 0, 0}));
     EXPECT_TRUE(Near(img.At(42, 25), {0, 0, 0}));
     EXPECT_EQ(gles->lastDrawCalls(), 1);
+}
+
+TEST_F(GlesPixelTest, SlicedBordersKeepTheirPixelsAndTheCentreStretches) {
+    Open(64, 64);
+    // 8 × 8: a red ring 2 pixels wide round a green centre.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool ring = x < 2 || y < 2 || x >= 6 || y >= 6;
+            px.insert(px.end(), {std::uint8_t(ring ? 255 : 0), std::uint8_t(ring ? 0 : 255), 0, 255});
+        }
+    auto tex = std::make_shared<Texture>("ring", 8, 8, px);
+    tex->filterMode = FilterMode::Point;
+    auto sprite = std::make_shared<Sprite>("ring", tex, SpriteRect{0, 0, 8, 8}, std::array<float, 2>{0.5f, 0.5f}, 100.0f,
+                                           std::array<float, 4>{2, 2, 2, 2});
+    Node* canvas = MakeCanvas();
+    Node* n = MakeImage("panel", canvas, {40, 40});
+    auto* img = n->GetComponent<Image>();
+    img->SetSprite(sprite);
+    img->type = ImageType::Sliced;
+    Step();
+    const PixelImage shot = Shot();
+    // The image spans 12..52; its ring stays 2 pixels wide.
+    EXPECT_TRUE(Near(shot.At(12, 32), {255, 0, 0}));
+    EXPECT_TRUE(Near(shot.At(13, 32), {255, 0, 0}));
+    EXPECT_TRUE(Near(shot.At(15, 32), {0, 255, 0}));
+    EXPECT_TRUE(Near(shot.At(32, 32), {0, 255, 0}));
+    EXPECT_TRUE(Near(shot.At(50, 32), {255, 0, 0}));
+    EXPECT_TRUE(Near(shot.At(32, 51), {255, 0, 0}));
+    EXPECT_TRUE(Near(shot.At(11, 32), {0, 0, 0}));
+}
+
+TEST_F(GlesPixelTest, AGlyphCoversItsPixelsInTheTextColour) {
+    Open(64, 64);
+    Node* canvas = MakeCanvas();
+    Node* n = MakeRect("label", canvas, {64, 64});
+    auto* text = n->AddComponent<Text>();
+    text->SetFontSize(48);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor({1, 1, 0, 1});
+    text->SetText("I");
+    Step();
+    const PixelImage shot = Shot();
+    // The stem of the I crosses the middle; left and right of it stays dark.
+    EXPECT_TRUE(Near(shot.At(32, 30), {255, 255, 0}, 24));
+    EXPECT_TRUE(Near(shot.At(20, 30), {0, 0, 0}, 4));
+    EXPECT_TRUE(Near(shot.At(44, 30), {0, 0, 0}, 4));
+    int lit = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) lit += shot.At(x, y)[0] > 128;
+    EXPECT_GT(lit, 60);   // a whole stem, not a dot
+    EXPECT_LT(lit, 600);  // and not the glyph's box filled
 }
 
 TEST_F(GlesPixelTest, AClippedViewportShowsOnlyWhatLiesInside) {
