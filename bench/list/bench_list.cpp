@@ -4,8 +4,8 @@
 //   BM_ListScroll/N/7: 7 pixels a frame, a view recycled every 16th frame or so;
 //   BM_ListScroll/N/110: one entry pitch a frame, one view recycled every frame.
 // Counters: ns_per_frame, allocs_per_frame (heap allocations counted in the frame loop),
-// recycled_per_frame (views that took a new entry) and ns_per_recycled_view (the frame's
-// time over its recycled views: compare with the baseline's frame to see a recycle's cost).
+// recycled_per_frame (views that took a new entry) and, for the one-pitch runs,
+// ns_per_recycled_view (a frame with one recycle; less the 7-pixel frame, a recycle's cost).
 // The goal: ns_per_frame of the largest list within 1.1x of the smallest, 0 allocations.
 
 #include "bench/support/AllocationCount.h"
@@ -91,7 +91,8 @@ void Report(benchmark::State& state, std::size_t allocations, long long recycled
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["recycled_per_frame"] = static_cast<double>(recycled) / frames;
-    if (recycled > 0)
+    // Only where every frame recycles a view: there the figure is a frame with one recycle.
+    if (static_cast<double>(recycled) >= frames)
         state.counters["ns_per_recycled_view"] = benchmark::Counter(
             static_cast<double>(recycled), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
