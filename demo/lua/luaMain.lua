@@ -12,6 +12,33 @@ local okBuild, build = pcall(require, "build")
 
 luaMain = {}
 
+-- How the content was published: "play" (the game), "idle" (the same scene, no script work
+-- per frame: for measuring the engine alone), "startup" (quit at the garden's first frame).
+local mode = okBuild and build.mode or "play"
+
+-- CPU time between frames (os.clock: every thread of the process), for the measurements.
+local frameCpu = { last = nil, samples = {} }
+local function sampleFrame()
+    local now = os.clock()
+    if frameCpu.last then
+        local ms = (now - frameCpu.last) * 1000
+        frameCpu.samples[#frameCpu.samples + 1] = ms
+        if ms > (frameCpu.worst or 0) then frameCpu.worst, frameCpu.worstFrame = ms, Time.frameCount end
+    end
+    frameCpu.last = now
+end
+local function frameCpuSummary()
+    local all = frameCpu.samples
+    if #all == 0 then return "no frames" end
+    -- The worst after the first 30 frames leaves out one-time work (shader builds, first loads).
+    local later = 0
+    for i = 31, #all do later = math.max(later, all[i]) end
+    local sorted = { table.unpack(all) }
+    table.sort(sorted)
+    return string.format("median %.2f ms, worst %.2f ms at frame %d (%.2f ms after the first 30) over %d frames",
+        sorted[(#sorted + 1) // 2], sorted[#sorted], frameCpu.worstFrame, later, #sorted)
+end
+
 local function milestone(name)
     Debug.Log("Coin Garden: milestone " .. name .. " at frame " .. Time.frameCount)
 end
@@ -131,6 +158,14 @@ function luaMain:openConsole()
 end
 
 function luaMain:onUpdate()
+    sampleFrame()
+    if mode == "startup" then
+        Debug.Log("Coin Garden: first garden frame " .. Time.frameCount)
+        Application.Quit(0)
+        return
+    end
+    if Time.frameCount % 60 == 0 then Debug.Log("Coin Garden: cpu per frame " .. frameCpuSummary()) end
+    if mode == "idle" then return end
     self.elapsed = self.elapsed + Time.deltaTime
     self.crowd:update(Time.deltaTime, self.elapsed)
     if self.shopScreen and self.screen == "shop" then
@@ -154,6 +189,7 @@ function luaMain:onCoUpdate() end
 function luaMain:onLateUpdate() end
 
 function luaMain:onFixedUpdate()
+    if mode == "idle" then return end
     self.garden:tick(Time.fixedDeltaTime)
 end
 
