@@ -63,6 +63,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
+    // Instantiate, after the declared fields were copied: what they cannot hold (asset
+    // references, records). `remap` gives an object's copy when it belongs to the
+    // instantiated tree, else the object itself.
+    virtual void CopyInstanceData(const Component& /*original*/, const std::function<Object*(Object*)>& /*remap*/) {}
 
 private:
     friend class Node;

@@ -313,6 +313,10 @@ void CopyFields(const Node& source, Node& copy, const CloneMap& clones) {
             if (!f->writable() || !f->get || f->name == "enabled") continue;
             f->set(*to[i], Remap(f->get(*from[i]), clones));
         }
+        to[i]->CopyInstanceData(*from[i], [&clones](Object* o) {
+            const auto it = clones.map.find(o);
+            return it != clones.map.end() ? it->second : o;
+        });
     }
     for (int i = 0; i < source.childCount(); ++i) CopyFields(*source.GetChild(i), *copy.GetChild(i), clones);
 }

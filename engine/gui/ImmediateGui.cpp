@@ -296,9 +296,12 @@ void ImmediateGui::TextArea(std::string_view text) {
     const ImVec2 textSize = ImGui::CalcTextSize(buffer.c_str(), buffer.c_str() + buffer.size());
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = std::max(ImGui::GetContentRegionAvail().x, textSize.x + 2 * style.FramePadding.x);
+    // Every line, a last empty one included: the box never needs a scroll bar of its own.
+    const auto lines = float(std::count(buffer.begin(), buffer.end(), '\n') + 1);
     ImGui::PushStyleColor(ImGuiCol_Text, Im(contentColor_));
     ImGui::InputTextMultiline(id.c_str(), buffer.data(), buffer.size() + 1,
-                              {width, textSize.y + 2 * style.FramePadding.y}, ImGuiInputTextFlags_ReadOnly);
+                              {width, lines * ImGui::GetTextLineHeight() + 2 * style.FramePadding.y + 2},
+                              ImGuiInputTextFlags_ReadOnly);
     ImGui::PopStyleColor();
 }
 

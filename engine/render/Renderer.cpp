@@ -108,4 +108,20 @@ bool SkinnedMeshRenderer::Skin(std::vector<Vector3>& positions, std::vector<Vect
     return true;
 }
 
+void Renderer::CopyInstanceData(const Component& original, const std::function<Object*(Object*)>&) {
+    const auto& from = static_cast<const Renderer&>(original);
+    materials_ = from.materials_;
+    owned_.assign(materials_.size(), false);
+}
+
+void SkinnedMeshRenderer::CopyInstanceData(const Component& original, const std::function<Object*(Object*)>& remap) {
+    Renderer::CopyInstanceData(original, remap);
+    const auto& from = static_cast<const SkinnedMeshRenderer&>(original);
+    sharedMesh = from.sharedMesh;
+    const auto map = [&](const Handle<Node>& h) { return Handle<Node>(static_cast<Node*>(remap(h.get()))); };
+    bones.clear();
+    for (const auto& b : from.bones) bones.push_back(map(b));
+    rootBone = map(from.rootBone);
+}
+
 } // namespace tb

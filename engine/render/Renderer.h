@@ -39,6 +39,8 @@ public:
     [[nodiscard]] static const std::vector<Renderer*>& all();
     void OnEnable() override;
     void OnDisable() override;
+    // An instantiated copy shares the original's materials.
+    void CopyInstanceData(const Component& original, const std::function<Object*(Object*)>& remap) override;
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;
@@ -51,6 +53,9 @@ class MeshFilter : public Declared<MeshFilter> {
 public:
     static constexpr const char* TypeName = "MeshFilter";
     std::shared_ptr<Mesh> sharedMesh;
+    void CopyInstanceData(const Component& original, const std::function<Object*(Object*)>&) override {
+        sharedMesh = static_cast<const MeshFilter&>(original).sharedMesh;
+    }
 };
 
 class MeshRenderer : public Declared<MeshRenderer, Renderer> {
@@ -71,6 +76,8 @@ public:
     Handle<Node> rootBone;
 
     [[nodiscard]] std::shared_ptr<Mesh> drawnMesh() const override { return sharedMesh; }
+    // The mesh, and the bones mapped into the copied tree.
+    void CopyInstanceData(const Component& original, const std::function<Object*(Object*)>& remap) override;
     // World-space positions and normals of the skinned mesh now; false when a bone is
     // missing or the mesh has no weights (then it draws as a plain mesh).
     bool Skin(std::vector<Vector3>& positions, std::vector<Vector3>& normals) const;

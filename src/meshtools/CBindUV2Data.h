@@ -23,6 +23,9 @@ public:
     static void Declare(TypeBuilder<CBindUV2Data>& t);
 
     void Awake() override { Apply(); }
+    void CopyInstanceData(const Component& original, const std::function<Object*(Object*)>&) override {
+        uv2Data = static_cast<const CBindUV2Data&>(original).uv2Data;
+    }
     // What Awake does: true when the coordinates were written.
     bool Apply();
 

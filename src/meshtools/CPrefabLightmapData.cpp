@@ -11,6 +11,13 @@ void CPrefabLightmapData::GetAllCom(Node& go, std::vector<MeshRenderer*>& render
     for (int i = 0; i < go.childCount(); ++i) GetAllCom(*go.GetChild(i), renders);
 }
 
+void CPrefabLightmapData::CopyInstanceData(const Component& original, const std::function<Object*(Object*)>& remap) {
+    mLightmapInfo = static_cast<const CPrefabLightmapData&>(original).mLightmapInfo;
+    for (LightmapInfo& info : mLightmapInfo)
+        for (RendererInfo& entry : info.rendererInfoList)
+            entry.renderer = dynamic_cast<MeshRenderer*>(remap(entry.renderer.get()));
+}
+
 void CPrefabLightmapData::SaveLightmap(const std::string& name) {
     for (std::size_t i = mLightmapInfo.size(); i-- > 0;)
         if (mLightmapInfo[i].name == name) mLightmapInfo.erase(mLightmapInfo.begin() + static_cast<std::ptrdiff_t>(i));

@@ -35,6 +35,8 @@ public:
     void LoadLightmap(const std::string& name);
     // go's mesh renderer, then its descendants', depth first (inactive ones too).
     static void GetAllCom(Node& go, std::vector<MeshRenderer*>& renders);
+    // A copy of the template keeps the records, pointing at its own renderers.
+    void CopyInstanceData(const Component& original, const std::function<Object*(Object*)>& remap) override;
 
     std::vector<LightmapInfo> mLightmapInfo;
     std::string previewName;

@@ -543,3 +543,72 @@ end
         EXPECT_EQ(at, r.log.rfind(std::string(once) + "\n")) << once << " is logged once:\n" << r.log;
     }
 }
+
+// A crowd made by a script and drawn off-screen: 100 agents in a 10 x 10 grid, red in the
+// left half and blue in the right, read back through the test hook and in the PNG.
+TEST_F(Runtime, ScreenshotShowsAScriptedCrowd) {
+    Game(R"(
+luaMain = {}
+function luaMain:init()
+  local cam = Node("Main Camera")
+  cam.transform.position = Vector3(5, 5, -10)
+  local c = cam:AddComponent("Camera")
+  c.orthographic = true
+  c.orthographicSize = 5
+  c.backgroundColor = Color(0, 0, 0, 1)
+  local sun = Node("Sun")
+  sun:AddComponent("Light")
+  local cube = Mesh("cube")
+  local v = {}
+  for i = 0, 7 do
+    v[#v + 1] = Vector3((i & 1) ~= 0 and 0.3 or -0.3, (i & 2) ~= 0 and 0.3 or -0.3, (i & 4) ~= 0 and 0.3 or -0.3)
+  end
+  cube.vertices = v
+  cube:SetTriangles({0,2,3, 0,3,1, 4,5,7, 4,7,6, 0,1,5, 0,5,4, 2,6,7, 2,7,3, 0,4,6, 0,6,2, 1,3,7, 1,7,5})
+  cube:RecalculateNormals()
+  local brg = BRGSystem.Instance
+  brg:Init()
+  brg:CreateBatchRendererGroup("crowd", cube, Material("crowd", "Instanced/Crowd"), 100, false)
+  for k = 0, 99 do
+    local id = brg:AddAgent("crowd", Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(1, 1, 1))
+    local colour = (k % 10) < 5 and Vector4(255, 0, 0, 255) or Vector4(0, 0, 255, 255)
+    brg:SetAgentTransform("crowd", id, Vector3(k % 10 + 0.5, k // 10 + 0.5, 0), Vector3(0, 0, 1), Vector3(1, 1, 1), colour)
+  end
+end
+function luaMain:onUpdate()
+  BRGSystem.Instance:Update()
+  local info = BRGSystem.Instance:GetTestInfo("crowd")
+  if info.count ~= 100 or #info.culling.commands ~= 1 or info.culling.commands[1].visibleCount ~= 100 then
+    Application.Quit(7)
+  end
+end
+function luaMain:onCoUpdate() end
+function luaMain:onLateUpdate() end
+function luaMain:onFixedUpdate() end
+)");
+    const fs::path shot = dir / "crowd.png";
+    Result r = Run(Base() + " --dt 0.02 --frames 10 --screen 100x100 --screenshot " + shot.string());
+    if (r.status == 2 && r.log.find("cannot take screenshots") != std::string::npos)
+        GTEST_SKIP() << "no off-screen EGL here: " << r.log;
+    ASSERT_EQ(r.status, 0) << r.log;
+    const std::string bytes = tb::ReadFile(shot);
+    const tb::DecodedImage image = tb::DecodePng(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(image.error.empty()) << image.error;
+    ASSERT_EQ(image.width, 100);
+    // 10 pixels per unit; agent (i, j) is centred at pixel (10 i + 5, 10 j + 5) from the bottom.
+    const auto px = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4;
+        return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    };
+    for (auto [i, j] : {std::pair{0, 0}, {4, 9}, {2, 5}}) {
+        const auto c = px(10 * i + 5, 10 * j + 5);
+        EXPECT_TRUE(c[0] > 40 && c[1] < 10 && c[2] < 10) << "red agent " << i << "," << j << ": " << c[0] << " " << c[1] << " " << c[2];
+    }
+    for (auto [i, j] : {std::pair{5, 0}, {9, 9}, {7, 3}}) {
+        const auto c = px(10 * i + 5, 10 * j + 5);
+        EXPECT_TRUE(c[2] > 40 && c[0] < 10 && c[1] < 10) << "blue agent " << i << "," << j << ": " << c[0] << " " << c[1] << " " << c[2];
+    }
+    const auto gap = px(10, 10);
+    EXPECT_TRUE(gap[0] < 10 && gap[1] < 10 && gap[2] < 10) << "between agents";
+}

@@ -125,3 +125,33 @@ TEST_F(Lightmaps, ShaderReloadResolvesMaterialsByName) {
 
 }  // namespace
 }  // namespace tb
+
+namespace tb {
+namespace {
+
+TEST_F(Lightmaps, AnInstantiatedCopyRestoresItsOwnRenderers) {
+    // The template is lit and recorded; its copy made at run time gets the record back.
+    Node* tpl = Node::Create("house");
+    auto* data = tpl->AddComponent<CPrefabLightmapData>();
+    Node* wall = Part(tpl, "wall", "Wall 1");
+    wall->GetComponent<MeshRenderer>()->lightmapIndex = 0;
+    wall->GetComponent<MeshRenderer>()->lightmapScaleOffset = {0.5f, 0.5f, 0, 0.5f};
+    const auto baked = Tex("baked");
+    LightmapSettings::lightmaps = {{baked, nullptr}};
+    data->SaveLightmap("night");
+
+    Node* copy = Node::Instantiate(*tpl, nullptr, false);
+    auto* copyWall = copy->Find("wall")->GetComponent<MeshRenderer>();
+    copyWall->lightmapIndex = -1;   // as a copy made in another scene
+    EXPECT_EQ(copyWall->sharedMaterial(), Mat("Wall 1")) << "the copy draws with the original's material";
+    EXPECT_EQ(copy->Find("wall")->GetComponent<MeshFilter>()->sharedMesh, wall->GetComponent<MeshFilter>()->sharedMesh);
+    LightmapSettings::lightmaps.clear();
+    copy->GetComponent<CPrefabLightmapData>()->LoadLightmap("night");
+    EXPECT_EQ(copyWall->lightmapIndex, 0);
+    EXPECT_EQ(copyWall->lightmapScaleOffset, Vector4(0.5f, 0.5f, 0, 0.5f));
+    ASSERT_EQ(LightmapSettings::lightmaps.size(), 1u);
+    EXPECT_EQ(wall->GetComponent<MeshRenderer>()->lightmapIndex, 0) << "the template's own renderer is not the copy's";
+}
+
+}  // namespace
+}  // namespace tb
