@@ -33,7 +33,9 @@ public:
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
         if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        eglTerminate(display_);
+        // The display stays initialised for the process: it is the same display for every
+        // context, and terminating it unloads the driver under other contexts' feet.
+        eglReleaseThread();
     }
 
     bool Open(std::string& error) {
