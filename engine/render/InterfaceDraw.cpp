@@ -59,6 +59,9 @@ struct Walk {
         const bool bounds = clip.enabled;
         const float m00 = world.m[0][0], m01 = world.m[0][1], m10 = world.m[1][0], m11 = world.m[1][1];
         const float m20 = world.m[2][0], m21 = world.m[2][1], m30 = world.m[3][0], m31 = world.m[3][1];
+        // Graphics mostly give every vertex one colour: convert each colour once.
+        Color lastIn{-1, -1, -1, -1};
+        std::uint8_t rgba[4] = {0, 0, 0, 0};
         for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
             const UIVertex& v = mesh.vertices[i];
             InterfaceVertex& o = verts[base + i];
@@ -66,11 +69,18 @@ struct Walk {
             o.y = m01 * v.position.x + m11 * v.position.y + m21 * v.position.z + m31;
             o.u = v.uv0.x;
             o.v = v.uv0.y;
-            o.r = ToByte(v.color.r * mul.r);
-            o.g = ToByte(v.color.g * mul.g);
-            o.b = ToByte(v.color.b * mul.b);
-            o.a = ToByte(v.color.a * mul.a);
-            visible |= o.a != 0;
+            if (v.color.r != lastIn.r || v.color.g != lastIn.g || v.color.b != lastIn.b || v.color.a != lastIn.a) {
+                lastIn = v.color;
+                rgba[0] = ToByte(v.color.r * mul.r);
+                rgba[1] = ToByte(v.color.g * mul.g);
+                rgba[2] = ToByte(v.color.b * mul.b);
+                rgba[3] = ToByte(v.color.a * mul.a);
+                visible |= rgba[3] != 0;
+            }
+            o.r = rgba[0];
+            o.g = rgba[1];
+            o.b = rgba[2];
+            o.a = rgba[3];
             if (bounds) {
                 x0 = std::min(x0, o.x);
                 y0 = std::min(y0, o.y);

@@ -33,9 +33,8 @@ public:
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
         if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        // The display stays initialised for the process: it is the same display for every
-        // context, and terminating it unloads the driver under other contexts' feet.
-        eglReleaseThread();
+        // No eglTerminate: the display is one per process, shared by every context on it
+        // (another backend may still be drawing), and stays initialised until exit.
     }
 
     bool Open(std::string& error) {
