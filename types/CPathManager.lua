@@ -1,38 +1,47 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Grid path finding in background jobs; scripts own it and call Update every frame
 ---@class CPathManager
 ---@overload fun(): CPathManager
 CPathManager = {}
 
----@param p1 integer
----@param p2 userdata[]
----@param p3? integer[]
-function CPathManager:AddMapData(p1, p2, p3) end
+--- Registers a map: cells { pointX, pointY, pointZ, pointType, key = "x_y_z" } and its walkable types
+---@param mapId integer
+---@param cells userdata[]
+---@param walkableTypes? integer[]
+function CPathManager:AddMapData(mapId, cells, walkableTypes) end
 
----@param p1 integer
----@overload fun(self: CPathManager, p1: integer[])
-function CPathManager:AddPathType(p1) end
+--- Adds walkable cell types
+---@param pathType integer
+---@overload fun(self: CPathManager, pathType: integer[])
+function CPathManager:AddPathType(pathType) end
 
+--- Forgets every map and request
 function CPathManager:Clear() end
 
----@param p1 integer
----@param p2 string
----@param p3 string
----@param p4 function
----@param p5? table
-function CPathManager:FindPath(p1, p2, p3, p4, p5) end
+--- Asks for a path between two cell keys; callback(path) gets the positions, the end first (empty: none)
+---@param mapId integer
+---@param startPosKey string
+---@param endPosKey string
+---@param callback function
+---@param ignoreList? table
+function CPathManager:FindPath(mapId, startPosKey, endPosKey, callback, ignoreList) end
 
+--- Prepares an empty manager
 function CPathManager:Init() end
 
 function CPathManager:LastUpdate() end
 
----@param p1 boolean
-function CPathManager:RecycleJobItems(p1) end
+--- Drops the waiting requests and finishes the running ones (with their callbacks unless isClear)
+---@param isClear boolean
+function CPathManager:RecycleJobItems(isClear) end
 
----@param p1 number
----@param p2 integer
-function CPathManager:SetSizeAndStep(p1, p2) end
+--- The grid's cell size and key step
+---@param gridSize number
+---@param keyStep integer
+function CPathManager:SetSizeAndStep(gridSize, keyStep) end
 
+--- Delivers finished searches (in --dt runs at the frame after they were asked) and starts waiting ones
 function CPathManager:Update() end
 

@@ -1,6 +1,9 @@
 // tamblern publish SRC OUT --version X.Y.Z: a content folder ready for a static
 // web server (hot update) or for shipping as a game package.
 #include "src/boot/Publish.h"
+#include "src/boot/Signing.h"
+
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -13,14 +16,16 @@ namespace tb {
 int RunPublishCommand(int argc, char** argv) {
     constexpr const char* kUsage =
         "usage: tamblern publish SRC OUT --version X.Y.Z [--base-url URL] [--store-url URL] [--forced]\n"
-        "                        [--package]\n"
+        "                        [--package] [--sign KEY] [--expires TIME]\n"
         "  SRC          folder with the game's files (lua/, bundles, ...)\n"
         "  OUT          folder to serve or ship: the files, files.txt, version.txt\n"
         "  --version    the resource version major.minor.patch\n"
         "  --base-url   address OUT will be served at, for update_control.txt\n"
         "  --store-url  store page address, for update_control.txt\n"
         "  --forced     mark a new major version as a forced store update\n"
-        "  --package    a game package: no update_control.txt\n";
+        "  --package    a game package: no update_control.txt\n"
+        "  --sign KEY   sign files.txt and update_control.txt with a key from 'tamblern keygen'\n"
+        "  --expires T  the control file is not trusted after T (ISO 8601, 2027-01-31T12:00:00Z)\n";
     PublishOptions options;
     std::string positional[2];
     int count = 0;
@@ -48,6 +53,14 @@ int RunPublishCommand(int argc, char** argv) {
             const char* v = value("--store-url");
             if (!v) return 2;
             options.storeUrl = v;
+        } else if (a == "--sign") {
+            const char* v = value("--sign");
+            if (!v) return 2;
+            options.signKey = v;
+        } else if (a == "--expires") {
+            const char* v = value("--expires");
+            if (!v) return 2;
+            options.expires = v;
         } else if (a == "--forced") {
             options.forcedFlag = "1";
         } else if (a == "--package") {
@@ -73,6 +86,35 @@ int RunPublishCommand(int argc, char** argv) {
     }
     std::fprintf(stdout, "published %zu files (%ju bytes) at version %s into %s\n", report.files, report.bytes,
                  options.version.c_str(), positional[1].c_str());
+    return 0;
+}
+
+// argv[0] is "keygen". Writes OUT (the private key) and OUT.pub.
+int RunKeygenCommand(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: tamblern keygen OUT\n"
+        "  writes an Ed25519 key pair for signing updates: OUT (private, keep it secret)\n"
+        "  and OUT.pub (the public key, for the game's updatePublicKey setting)\n";
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "tamblern keygen: expected OUT\n%s", kUsage);
+        return 2;
+    }
+    try {
+        if (std::filesystem::exists(argv[1])) {
+            std::fprintf(stderr, "tamblern keygen: %s exists; a key is never overwritten\n", argv[1]);
+            return 1;
+        }
+        const KeyPair pair = GenerateKeyPair();
+        WriteKeyPair(argv[1], pair);
+        std::fprintf(stdout, "wrote %s and %s.pub (public key %s)\n", argv[1], argv[1], pair.publicHex.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tamblern keygen: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }
 

@@ -18,6 +18,7 @@ struct Command {
 const Command kCommands[] = {
     {"run", tb::RunRunCommand, "boot a game package and run its frame loop"},
     {"publish", tb::RunPublishCommand, "prepare a content folder for a hot-update server or a package"},
+    {"keygen", tb::RunKeygenCommand, "write an Ed25519 key pair for signing updates"},
     {"pack", tb::RunPackCommand, "build a game's bundles and StreamingAssets from its source assets"},
     {"api", tb::RunApiCommand, "write the script API reference and the editor stubs from the bindings"},
 };

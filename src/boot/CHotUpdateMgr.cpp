@@ -6,9 +6,13 @@
 #include "engine/platform/Platform.h"
 #include "src/io/BootEnv.h"
 #include "src/boot/HotUpdateFormats.h"
+#include "src/boot/Signing.h"
 #include "src/io/CUtility.h"
 #include "src/io/FileOps.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -25,6 +29,53 @@ WebRequestOptions SmallFetch(const BootEnv& env, std::int64_t cap) {
     o.lowSpeedBytesPerSecond = env.lowSpeedBytesPerSecond;
     o.lowSpeedSeconds = env.lowSpeedSeconds;
     return o;
+}
+
+// The stored setting with the highest server version a signed control file announced.
+constexpr const char* kAcceptedVersionKey = "tamblernAcceptedUpdateVersion";
+
+// "http://h/a/update_control.txt?t=1" -> "http://h/a/update_control.txt.sig?t=1".
+std::string SignatureUrl(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) return url + ".sig";
+    return url.substr(0, query) + ".sig" + url.substr(query);
+}
+
+// Why a signed control file cannot be taken: an older version than one accepted
+// before (a replayed or stale file), a missing list digest, an expiry passed.
+std::string RefuseSignedControl(const std::string& text) {
+    const auto lines = SplitKeepEmpty(text, '\n');
+    const std::string version = SplitKeepEmpty(lines[0], ',')[0];
+    const auto v = ParseVersion(version);
+    if (!v) return "the signed control file has no readable version";
+    auto* platform = Platform::TryCurrent();
+    if (platform && platform->prefs().HasKey(kAcceptedVersionKey)) {
+        const std::string accepted = platform->prefs().GetString(kAcceptedVersionKey);
+        if (const auto a = ParseVersion(accepted); a && *v < *a)
+            return "version " + version + " is older than " + accepted + ", accepted before";
+    }
+    const auto fields = ControlFileFields(text);
+    const auto digest = fields.find("filesSha256");
+    if (digest == fields.end() || digest->second.size() != 64) return "the signed control file names no filesSha256";
+    if (const auto expires = fields.find("expires"); expires != fields.end()) {
+        const auto at = ParseIsoTime(expires->second);
+        if (!at) return "expires \"" + expires->second + "\" is not an ISO 8601 time";
+        if (std::time(nullptr) > *at) return "the control file expired at " + expires->second;
+    }
+    return {};
+}
+
+void RememberAccepted(const std::string& version) {
+    auto* platform = Platform::TryCurrent();
+    if (!platform) return;
+    auto& prefs = platform->prefs();
+    const auto v = ParseVersion(version);
+    const auto a = prefs.HasKey(kAcceptedVersionKey) ? ParseVersion(prefs.GetString(kAcceptedVersionKey)) : std::nullopt;
+    try {
+        if (v && (!a || *a < *v)) prefs.SetString(kAcceptedVersionKey, version);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot store the accepted update version: ") + e.what());
+    }
 }
 
 std::optional<std::string> DeclinedVersion() {
@@ -77,6 +128,7 @@ Routine CHotUpdateMgr::CheckUpdateRoutine(Callback callback) {
     }
     serverVersionCode = local;
 
+    m_ListSha256.clear();
     const std::string controlUrl = env.controlFileUrl ? env.controlFileUrl() : std::string();
     if (controlUrl.empty()) {
         // Offline: as when the server does not answer, without asking it.
@@ -87,15 +139,26 @@ Routine CHotUpdateMgr::CheckUpdateRoutine(Callback callback) {
         m_Request = WebRequest::Get(controlUrl, SmallFetch(env, env.controlFileMaxBytes));
         auto request = m_Request;
         co_await WaitFor(*request);
-        if (!request->error().empty()) {
-            Log::Error("request update_control.txt : " + request->error());
-            SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
-        } else {
-            ResoveServerInfo(std::string(request->text()));
-            SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
-        }
+        std::string error = request->error();
+        const std::string body = error.empty() ? std::string(request->text()) : std::string();
         request->Release();
         m_Request.reset();
+        if (error.empty() && !env.updatePublicKey.empty()) {
+            // Signed content: a control file that fails a check counts as unreachable.
+            co_await VerifySignature("update_control.txt", SignatureUrl(controlUrl), &body, &error);
+            if (error.empty()) error = RefuseSignedControl(body);
+        }
+        if (!error.empty()) {
+            Log::Error("request update_control.txt : " + error);
+            SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
+        } else {
+            ResoveServerInfo(body);
+            if (!env.updatePublicKey.empty()) {
+                m_ListSha256 = ControlFileFields(body)["filesSha256"];
+                RememberAccepted(serverVersionCode);
+            }
+            SendAnalytics("init;{\"init_id\":\"17\",\"init_desc\":\"请求热更版本号完成\"}");
+        }
     }
 
     Log::Info("本地版本号: " + local);
@@ -158,10 +221,21 @@ Routine CHotUpdateMgr::FileListRoutine() {
     m_Request = WebRequest::Get(m_HotUpdateFilesUrl, SmallFetch(env, env.fileListMaxBytes));
     auto request = m_Request;
     co_await WaitFor(*request);
-    if (!request->error().empty()) {
-        Log::Error(m_HotUpdateFilesUrl + " : " + request->error());
+    std::string error = request->error();
+    const std::string body = error.empty() ? std::string(request->text()) : std::string();
+    request->Release();
+    m_Request.reset();
+    if (error.empty() && !env.updatePublicKey.empty()) {
+        // Signed content: the list must carry its own signature and be the one
+        // the signed control file names.
+        co_await VerifySignature("files.txt", SignatureUrl(m_HotUpdateFilesUrl), &body, &error);
+        if (error.empty() && m_ListSha256.empty()) error = "no signed control file names this list";
+        else if (error.empty() && Sha256Hex(body) != m_ListSha256)
+            error = "files.txt is not the list the signed control file names (SHA-256 differs)";
+    }
+    if (!error.empty()) {
+        Log::Error(m_HotUpdateFilesUrl + " : " + error);
     } else {
-        const std::string body(request->text());
         Log::Error(body);
         std::string error;
         // A list is applied whole or not at all, as if it could not be fetched.
@@ -181,9 +255,20 @@ Routine CHotUpdateMgr::FileListRoutine() {
             Log::Error(error);
         }
     }
+    InitHotUpdate();
+}
+
+Routine CHotUpdateMgr::VerifySignature(const char* name, std::string url, const std::string* body, std::string* error) {
+    m_Request = WebRequest::Get(url, SmallFetch(CurrentBootEnv(), 4096));
+    auto request = m_Request;
+    co_await WaitFor(*request);
+    const std::string signature(request->text());
+    if (!request->error().empty()) *error = "no signature at " + url + ": " + request->error();
     request->Release();
     m_Request.reset();
-    InitHotUpdate();
+    if (!error->empty()) co_return;
+    const auto key = ResolvePublicKey(CurrentBootEnv().updatePublicKey, *error);
+    if (key && !Verify(*key, *body, signature)) *error = std::string("the signature of ") + name + " does not match the key";
 }
 
 void CHotUpdateMgr::InitHotUpdate() {
@@ -233,6 +318,12 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
     } clear{m_Downloading};
 
     const int count = static_cast<int>(m_NeedUpdateFiles.size());
+    if (const std::string lack = LackOfSpace(start); !lack.empty()) {
+        Log::Error(lack);
+        m_Downloading = false;
+        Report(3);
+        co_return;
+    }
     if (start >= count) {
         // Every file arrived but could not be put in place last time.
         m_Downloading = false;
@@ -282,6 +373,30 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
             Report(HotUpdateFinish() ? 1 : 3);
         }
     }
+}
+
+// The files still to fetch, plus the largest of them for its way into place,
+// against the free space where they go. Empty when they fit.
+std::string CHotUpdateMgr::LackOfSpace(int start) const {
+    std::int64_t needed = 0, largest = 0;
+    for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < m_NeedUpdateFiles.size(); ++i) {
+        const auto it = m_NeedExpected.find(m_NeedUpdateFiles[i]);
+        const std::int64_t size = it == m_NeedExpected.end() ? 0 : it->second.size;
+        needed += size;
+        largest = std::max(largest, size);
+    }
+    if (needed == 0) return {};
+    needed += largest;
+    fs::path at = fs::path(WithoutSlash(m_AssetBundleRootPath));
+    std::error_code ec;
+    while (!at.empty() && !fs::exists(at, ec) && at.has_parent_path() && at.parent_path() != at) at = at.parent_path();
+    const auto space = fs::space(at, ec);
+    if (ec) return {};  // unknown: the writes themselves report a full disk
+    if (static_cast<std::uintmax_t>(needed) <= space.available) return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "not enough free space for the update: %.2f MB needed, %.2f MB free",
+                  static_cast<double>(needed) / 1048576, static_cast<double>(space.available) / 1048576);
+    return text;
 }
 
 bool CHotUpdateMgr::HotUpdateFinish() {

@@ -61,6 +61,10 @@ private:
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
     Routine DownloadLoop(int start);
+    // Fetches the detached signature at `url` and checks `body` against the
+    // configured key; `error` says which check failed.
+    Routine VerifySignature(const char* name, std::string url, const std::string* body, std::string* error);
+    [[nodiscard]] std::string LackOfSpace(int start) const;
     void InitHotUpdate();
     bool HotUpdateFinish();
     bool WriteListAndVersion();
@@ -74,6 +78,7 @@ private:
     std::optional<std::vector<std::string>> m_ServerFileInfos;
     std::map<std::string, std::string> m_ServerFilesMd5;
     bool m_IsForcedUpdate = false;
+    std::string m_ListSha256;  // of the list the last signed control file names
     std::string m_HotUpdateResUrl;
     std::string m_AssetBundleRootPath;
     Callback m_hotUpdateFilesCallback;

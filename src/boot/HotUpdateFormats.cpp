@@ -133,6 +133,18 @@ bool SameFile(const LocalEntry& local, const FileListEntry& listed) {
     return local.md5 == listed.md5 && size && *size == listed.size;
 }
 
+std::map<std::string, std::string> ControlFileFields(std::string_view text) {
+    std::map<std::string, std::string> out;
+    const auto lines = SplitKeepEmpty(text, '\n');
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+        const auto eq = lines[i].find('=');
+        if (eq == std::string::npos) continue;
+        out[std::string(Trim(std::string_view(lines[i]).substr(0, eq)))] =
+            std::string(Trim(std::string_view(lines[i]).substr(eq + 1)));
+    }
+    return out;
+}
+
 VersionDecision DecideVersion(std::string_view local, std::string_view server, bool forced,
                               const std::optional<std::string>& declinedVersion) {
     VersionDecision d;

@@ -53,6 +53,10 @@ struct LocalEntry {
 // Whether the local entry already is the listed file: same MD5 and same size.
 [[nodiscard]] bool SameFile(const LocalEntry& local, const FileListEntry& listed);
 
+// The "key=value" lines after the sixth line of the control file, which older
+// games never read: "filesSha256" (of the server list) and "expires" (ISO 8601).
+[[nodiscard]] std::map<std::string, std::string> ControlFileFields(std::string_view text);
+
 // Outcome of comparing the local version with the server's: -1 nothing to do,
 // 1 changed files, 2 optional store update, 3 forced store update.
 struct VersionDecision {

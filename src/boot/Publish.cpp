@@ -2,10 +2,12 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "src/boot/HotUpdateFormats.h"
+#include "src/boot/Signing.h"
 #include "src/io/CUtility.h"
 #include "src/io/FileOps.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -14,7 +16,8 @@ namespace tb {
 namespace {
 
 bool IsListFile(const std::string& rel) {
-    return rel == "files.txt" || rel == "version.txt" || rel == "update_control.txt";
+    return rel == "files.txt" || rel == "version.txt" || rel == "update_control.txt" || rel == "files.txt.sig" ||
+           rel == "update_control.txt.sig";
 }
 
 } // namespace
@@ -25,6 +28,21 @@ PublishReport PublishContent(const fs::path& source, const fs::path& output, con
         report.error = "version \"" + options.version + "\" is not major.minor.patch";
         report.badArguments = true;
         return report;
+    }
+    if (!options.expires.empty() && !ParseIsoTime(options.expires)) {
+        report.error = "expiry \"" + options.expires + "\" is not an ISO 8601 time such as 2027-01-31T12:00:00Z";
+        report.badArguments = true;
+        return report;
+    }
+    std::optional<KeyPair> key;
+    if (!options.signKey.empty()) {
+        try {
+            key = ReadPrivateKey(options.signKey);
+        } catch (const std::exception& e) {
+            report.error = e.what();
+            report.badArguments = true;
+            return report;
+        }
     }
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
@@ -82,9 +100,14 @@ PublishReport PublishContent(const fs::path& source, const fs::path& output, con
             std::string base = options.baseUrl;
             while (base.size() > 1 && base.back() == '/') base.pop_back();
             const std::string v = options.version + "," + options.forcedFlag;
-            WriteFileAtomic(output / "update_control.txt", v + "\n" + v + "\n" + base + "\n" + base + "\n" +
-                                                               options.storeUrl + "\n" + options.storeUrl + "\n");
+            std::string control =
+                v + "\n" + v + "\n" + base + "\n" + base + "\n" + options.storeUrl + "\n" + options.storeUrl + "\n";
+            if (key) control += "filesSha256=" + Sha256Hex(list) + "\n";
+            if (!options.expires.empty()) control += "expires=" + options.expires + "\n";
+            WriteFileAtomic(output / "update_control.txt", control);
+            if (key) WriteFileAtomic(output / "update_control.txt.sig", Sign(*key, control) + "\n");
         }
+        if (key) WriteFileAtomic(output / "files.txt.sig", Sign(*key, list) + "\n");
         WriteFileAtomic(output / "files.txt", list);
         WriteFileAtomic(output / "version.txt", options.version);
     } catch (const std::exception& e) {

@@ -13,6 +13,10 @@ struct PublishOptions {
     std::string baseUrl = "http://127.0.0.1:8000";  // where OUT will be served
     std::string storeUrl = "https://store.example/app";
     std::string forcedFlag = "0";
+    // With a private key: detached signatures "files.txt.sig" and
+    // "update_control.txt.sig", and the list's SHA-256 in the control file.
+    std::filesystem::path signKey;
+    std::string expires;  // ISO 8601; the control file stops being trusted then
 };
 
 struct PublishReport {
@@ -24,7 +28,8 @@ struct PublishReport {
 };
 
 // Nothing in OUT is replaced before every source path has been checked; the list
-// and version are written last.
+// and version are written last. Lines after the sixth of the control file are
+// "key=value" fields older games ignore: "filesSha256" and "expires".
 [[nodiscard]] PublishReport PublishContent(const std::filesystem::path& source, const std::filesystem::path& output,
                                            const PublishOptions& options);
 

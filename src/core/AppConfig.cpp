@@ -35,6 +35,9 @@ const std::vector<KnownKey>& KnownKeys() {
         {"transferDeadlineSeconds", 30},
         {"transferDeadlineBytesPerSecond", 16384},
         {"caBundle", ""},
+        // Ed25519 public key (64 hex digits, or a file holding them) of signed update
+        // content; empty: the control file and the lists are not checked.
+        {"updatePublicKey", ""},
     };
     return keys;
 }

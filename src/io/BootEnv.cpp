@@ -41,6 +41,7 @@ void FillFromSettings(BootEnv& env) {
     env.downloadMaxBytes = static_cast<std::int64_t>(config.GetNumber("downloadMaxBytes"));
     env.transferDeadlineSeconds = config.GetNumber("transferDeadlineSeconds");
     env.transferDeadlineBytesPerSecond = config.GetNumber("transferDeadlineBytesPerSecond");
+    env.updatePublicKey = config.GetString("updatePublicKey");
     env.analytics = [](const std::string& text) { CVandrelAnalyticsSDK::CustomEvent(text); };
 }
 

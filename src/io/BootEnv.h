@@ -34,6 +34,10 @@ struct BootEnv {
     double transferDeadlineSeconds = 30;
     double transferDeadlineBytesPerSecond = 16 * 1024;
 
+    // Ed25519 public key (hex, or a file holding it) that the control file and the
+    // server list must be signed with; empty: content is not signed.
+    std::string updatePublicKey;
+
     std::function<void(const std::string&)> analytics;  // one event text
 };
 

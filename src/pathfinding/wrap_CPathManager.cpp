@@ -104,16 +104,27 @@ void FindPath(CPathManager& self, int mapId, std::string_view startPosKey, std::
 
 void BindPathManager(lua::Binder& b) {
     b.Class<CPathManager>("CPathManager")
+        .Doc("Grid path finding in background jobs; scripts own it and call Update every frame")
         .Constructor<lua::Args<>>()
         .Method<&CPathManager::Init>("Init")
+        .Doc("Prepares an empty manager")
         .Method<&CPathManager::SetSizeAndStep>("SetSizeAndStep")
+        .Doc("The grid's cell size and key step", "gridSize, keyStep")
         .Method<&AddMapData>("AddMapData")
+        .Doc("Registers a map: cells { pointX, pointY, pointZ, pointType, key = \"x_y_z\" } and its walkable types",
+             "mapId, cells, walkableTypes")
         .Method<&AddPathType, &AddPathTypes>("AddPathType")
+        .Doc("Adds walkable cell types", "pathType")
         .Method<&FindPath>("FindPath")
+        .Doc("Asks for a path between two cell keys; callback(path) gets the positions, the end first (empty: none)",
+             "mapId, startPosKey, endPosKey, callback, ignoreList")
         .Method<&CPathManager::Update>("Update")
+        .Doc("Delivers finished searches (in --dt runs at the frame after they were asked) and starts waiting ones")
         .Method<&CPathManager::LastUpdate>("LastUpdate")
         .Method<&CPathManager::RecycleJobItems>("RecycleJobItems")
-        .Method<&CPathManager::Clear>("Clear");
+        .Doc("Drops the waiting requests and finishes the running ones (with their callbacks unless isClear)", "isClear")
+        .Method<&CPathManager::Clear>("Clear")
+        .Doc("Forgets every map and request");
 }
 
 }  // namespace

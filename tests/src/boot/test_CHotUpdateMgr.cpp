@@ -1,5 +1,7 @@
 #include "src/boot/CHotUpdateMgr.h"
+#include "src/boot/Publish.h"
 #include "src/boot/RootCheck.h"
+#include "src/boot/Signing.h"
 #include "tests/src/boot/BootFixture.h"
 
 #include <climits>
@@ -268,6 +270,120 @@ TEST_F(HotUpdateTest, LayoutChangesApplyInOneUpdate) {
     EXPECT_EQ(Read("saves.dat"), "unlisted");
     for (const auto& e : fs::directory_iterator(base / "persistent"))
         EXPECT_EQ(e.path().filename().string().find(".tbtmp-"), std::string::npos) << e.path();
+}
+
+// Signed content, with the game holding the public key: each failed check is
+// treated as an unreachable control file (-1, event 16) or list (code 2), with
+// one error line naming the check; a good one updates as before.
+TEST_F(HotUpdateTest, SignedContentIsCheckedBeforeUse) {
+    const auto key = GenerateKeyPair(), other = GenerateKeyPair();
+    WriteKeyPair(base / "key", key);
+    WriteKeyPair(base / "other", other);
+    const Files v13 = {{"lua/main.lua", "print('v13')"}, {"keep.bin", "kept"}};
+    // Publishes `files` signed with `signer` (a key file) and serves its control file.
+    auto publish = [&](const Files& files, const std::string& version, const fs::path& signer,
+                       const std::string& expires = "") {
+        const fs::path src = base / ("src-" + version);
+        fs::remove_all(src);
+        WriteContent(src, files, "");
+        fs::remove(src / "files.txt");
+        fs::remove_all(base / "www" / "hot");
+        PublishOptions o;
+        o.version = version;
+        o.baseUrl = hotUrl();
+        o.signKey = signer;
+        o.expires = expires;
+        ASSERT_TRUE(PublishContent(src, base / "www" / "hot", o).ok);
+        for (const char* name : {"update_control.txt", "update_control.txt.sig"})
+            fs::copy_file(base / "www" / "hot" / name, base / "www" / name, fs::copy_options::overwrite_existing);
+    };
+    BootEnv env = CurrentBootEnv();
+    env.updatePublicKey = (base / "key.pub").string();
+    SetBootEnv(env);
+
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        int outcome;
+        std::vector<int> codes;  // of the download, when the check offers one
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"missing control signature", [&] { publish(v13, "1.3.0", base / "key"); fs::remove(base / "www" / "update_control.txt.sig"); },
+         -1, {}, "request update_control.txt : no signature at "},
+        {"signed with another key", [&] { publish(v13, "1.3.0", base / "other"); }, -1, {},
+         "request update_control.txt : the signature of update_control.txt does not match the key"},
+        {"expired", [&] { publish(v13, "1.3.0", base / "key", "2001-01-01T00:00:00Z"); }, -1, {},
+         "request update_control.txt : the control file expired at 2001-01-01T00:00:00Z"},
+        {"list swapped under a good control signature", [&] {
+             publish(v13, "1.3.0", base / "key");
+             const std::string list = ReadFile(base / "www" / "hot" / "files.txt");
+             Serve("hot/files.txt", list + "evil.bin|" + CUtility::Md5("x") + "|1\n");
+             Serve("hot/files.txt.sig", Sign(key, list + "evil.bin|" + CUtility::Md5("x") + "|1\n"));
+         }, 1, {2}, "files.txt is not the list the signed control file names (SHA-256 differs)"},
+        {"missing list signature", [&] { publish(v13, "1.3.0", base / "key"); fs::remove(base / "www" / "hot" / "files.txt.sig"); },
+         1, {2}, "/hot/files.txt : no signature at "},
+        {"good", [&] { publish(v13, "1.3.0", base / "key", "2999-01-01T00:00:00Z"); }, 1, {0, 1}, ""},
+        // 1.3.0 was accepted: a signed 1.2.5 replayed from an older release is refused.
+        {"replayed older version", [&] { publish(kOld, "1.2.5", base / "key"); }, -1, {},
+         "request update_control.txt : version 1.2.5 is older than 1.3.0, accepted before"},
+    };
+    WriteContent(root(), kOld, "1.2.3");
+    std::string version = "1.2.3";  // the root's, until the good case updates it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        events.clear();
+        {
+            std::lock_guard lock(logMutex);
+            logs.clear();
+        }
+        EXPECT_EQ(Check(), c.outcome);
+        EXPECT_TRUE(HasEventWithId(c.outcome == -1 && !c.logged.empty() ? "16" : "17"));
+        if (!c.codes.empty()) EXPECT_EQ(Download(), c.codes);
+        if (!c.logged.empty()) EXPECT_TRUE(Logged(LogLevel::Error, c.logged));
+        if (std::string(c.name) == "good") version = "1.3.0";
+        const auto check = CheckAssetRoot(root(), version);
+        EXPECT_TRUE(check.ok()) << check.Describe();
+    }
+    EXPECT_EQ(Read("lua/main.lua"), "print('v13')");
+    EXPECT_EQ(platform->prefs().GetString("tamblernAcceptedUpdateVersion"), "1.3.0");
+
+    // Without a key nothing is checked: an unsigned older version is taken as before.
+    env.updatePublicKey.clear();
+    SetBootEnv(env);
+    Publish(kOld, "1.2.5");
+    EXPECT_EQ(Check(), -1);
+    EXPECT_EQ(CHotUpdateMgr::Instance()->serverVersionCode, "1.2.5");
+}
+
+// Too little room for the files to fetch: the failure path with the needed and
+// free megabytes, and nothing is downloaded.
+TEST_F(HotUpdateTest, TooLittleFreeSpaceIsRefusedBeforeDownloading) {
+    const fs::path small = base / "small";
+    fs::create_directories(small);
+    if (::system(("mount -t tmpfs -o size=1m tmpfs " + small.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        fs::path p;
+        ~Unmount() { (void)::system(("umount " + p.string() + " 2>/dev/null").c_str()); }
+    } unmount{small};
+    BootEnv env = CurrentBootEnv();
+    env.assetRoot = (small / "tamblern").string() + "/";
+    SetBootEnv(env);
+    WriteContent(root(), kOld, "1.2.3");
+    Files next = kOld;
+    next["big.bin"] = std::string(3 * 1024 * 1024, 'b');
+    Publish(next, "1.3.0");
+    ASSERT_EQ(Check(), 1);
+    server.clearRequests();
+    EXPECT_EQ(Download(), (std::vector<int>{0, 3}));
+    EXPECT_TRUE(Logged(LogLevel::Error, "not enough free space for the update: 6.00 MB needed, "));
+    for (const auto& r : server.requests()) EXPECT_EQ(r.find("big.bin"), std::string::npos) << r;
+    EXPECT_EQ(Retry(), (std::vector<int>{0, 3, 3})) << "checked again on the retry";
+    Node::DestroyImmediate(CHotUpdateMgr::Instance()->node());
+    const auto check = CheckAssetRoot(root(), "1.2.3");
+    EXPECT_TRUE(check.ok()) << check.Describe();
 }
 
 TEST_F(HotUpdateTest, TraversalEntriesRefuseTheWholeList) {

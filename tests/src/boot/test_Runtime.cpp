@@ -392,6 +392,38 @@ TEST_F(RuntimeTest, KilledThroughoutTheCommitThenStartedOfflineAndOnline) {
     }
 }
 
+// The signing tools and the runtime together: keygen, a signed publish, and a game
+// that holds the public key takes the signed update and refuses a tampered one.
+TEST_F(RuntimeTest, SignedUpdatesFromKeygenToTheGame) {
+    ASSERT_EQ(Tool({"keygen", (dir / "key").string()}), 0);
+    EXPECT_EQ(Tool({"keygen", (dir / "key").string()}), 1) << "a key is never overwritten";
+    Source("v1", 4, "v1");
+    Source("v2", 4, "v2");
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Tool({"publish", (dir / "v2").string(), (dir / "www" / "hot").string(), "--version", "1.3.0",
+                    "--base-url", server.url("/hot"), "--sign", (dir / "key").string()}), 0);
+    for (const char* name : {"update_control.txt", "update_control.txt.sig"})
+        fs::copy_file(dir / "www" / "hot" / name, dir / "www" / name, fs::copy_options::overwrite_existing);
+    std::string config = Slurp(dir / "config.json");
+    config.insert(config.rfind('}'), ",\"updatePublicKey\":\"" + (dir / "key.pub").string() + "\"");
+    WriteFileAtomic(dir / "config.json", config);
+
+    // A file changed after signing: its list no longer matches the signed digest.
+    const std::string list = Slurp(dir / "www" / "hot" / "files.txt");
+    WriteFileAtomic(dir / "www" / "hot" / "files.txt", list + "extra.bin|" + std::string(32, '0') + "|1\n");
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_NE(Log().find("does not match the key"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("game v1 init"), std::string::npos);
+    EXPECT_TRUE(Check("1.2.3").ok());
+
+    WriteFileAtomic(dir / "www" / "hot" / "files.txt", list);
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+    const auto check = Check("1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
 // The data folder on a small tmpfs: a new package too large to extract, then an
 // update too large to download. Each run reports the failure and the previous
 // root stays whole.
@@ -422,10 +454,10 @@ TEST_F(RuntimeTest, FullDiskKeepsThePreviousRoot) {
     EXPECT_TRUE(check.ok()) << check.Describe();
     EXPECT_NE(Log().find("game v1 init"), std::string::npos) << "the game still starts on what it has";
 
-    // An update that does not fit.
+    // An update that does not fit: refused before anything is downloaded.
     Prepare("v1", "1.2.3", "big", "1.3.0");
     ASSERT_EQ(Run(600), 0) << Log();
-    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("not enough free space for the update: "), std::string::npos) << Log();
     check = Check("1.2.3");
     EXPECT_TRUE(Damage(check).empty()) << check.Describe();
 }
