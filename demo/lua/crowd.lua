@@ -107,15 +107,24 @@ function crowd.new(count)
     end
     self.paths:AddMapData(MAP, cells, { 0 })
 
+    -- The walk is baked (demo/assets/anim/gardener.json, packed into a texture); every
+    -- gardener plays it from the one material, so they all step in time.
+    local walk = CResourceMgr.Instance:LoadResSync("garden/ui", "gardenerWalk", "GPUAnimationData")
+    local mesh = walk.mesh
+    mesh:RecalculateNormals()
+    self.walk = walk.animationClips[1]
+    self.walkFrames = 0
+    self.material = Material("gardener", "Instanced/CrowdAnimation")
+    self.material:SetTexture("_AnimTex", walk.texture2D)
+    self.material:SetFloat("_AnimationFrameCount", self.walk.frameCount)
     local brg = BRGSystem.Instance
     brg:Init()
-    brg:CreateBatchRendererGroup(GROUP, gardenerMesh(), Material("gardener", "Instanced/Crowd"), count, false)
+    brg:CreateBatchRendererGroup(GROUP, mesh, self.material, count, false)
     for i = 1, count do
         local gx, gz = (i * 7) % W, (i * 3) % H
         while blocked(gx, gz) do gx = (gx + 1) % W end
         local a = { cell = { gx, gz }, pos = Vector3(gx - 5, gz - 7, 0), route = nil, step = 0,
-                    tint = Vector4(60 + (i * 37) % 180, 80 + (i * 53) % 150, 200 - (i * 29) % 120, 255),
-                    phase = i * 0.37 }
+                    tint = Vector4(60 + (i * 37) % 180, 80 + (i * 53) % 150, 200 - (i * 29) % 120, 255) }
         a.id = brg:AddAgent(GROUP, a.pos, Vector3(0, 0, 1), Vector3(1, 1, 1))
         self.agents[i] = a
         self:walkToBed(a, i)
@@ -158,11 +167,12 @@ function crowd:update(dt, t)
                 a.pos = Vector3(a.pos.x + dx / dist * move, a.pos.y + dy / dist * move, 0)
             end
         end
-        -- The walk: a little bob and sway while moving.
-        local bob = a.route and math.abs(math.sin((t + a.phase) * 10)) * 0.08 or 0
-        brg:SetAgentTransform(GROUP, a.id, Vector3(a.pos.x, a.pos.y + bob, 0), Vector3(0, 0, 1),
-            Vector3(1, 1, 1), a.tint)
+        brg:SetAgentTransform(GROUP, a.id, a.pos, Vector3(0, 0, 1), Vector3(1, 1, 1), a.tint)
     end
+    -- The clip's frame: a counter that runs on; the shader wraps it by the clip's length.
+    self.walkFrames = self.walkFrames + dt * self.walk.frameRate
+    self.material:SetVector("_AnimationTime",
+        Vector4(math.floor(self.walkFrames + 1e-4), self.walk.frameBegin, 1, 1))
     brg:Update()
     if self.door then
         local open = self.door.m_IsOpen

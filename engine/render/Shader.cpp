@@ -52,6 +52,14 @@ ShaderRegistry::ShaderRegistry() {
     RegisterFiles(shaders::kInstancedUnlit, "instanced.vert", "unlit.frag");
     RegisterFiles(shaders::kInstancedCrowd, "crowd.vert", "lit.frag");
     RegisterFiles(shaders::kVertexAnimation, "vertex_animation.vert", "lit.frag");
+    // The walking crowd: crowd.vert with its baked-clip branch switched on.
+    if (const ShaderInfo* crowd = Find(shaders::kInstancedCrowd)) {
+        ShaderInfo animated = *crowd;
+        animated.name = shaders::kInstancedCrowdAnimation;
+        const std::size_t eol = animated.vertexSource.find('\n');
+        if (eol != std::string::npos) animated.vertexSource.insert(eol + 1, "#define CROWD_ANIMATION\n");
+        Register(std::move(animated));
+    }
     RegisterFiles(shaders::kError, "unlit.vert", "error.frag");
 }
 

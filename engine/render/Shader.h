@@ -64,6 +64,8 @@ inline constexpr const char* kSimpleLit = "Lit/Simple";
 inline constexpr const char* kInstancedUnlit = "Instanced/Unlit";
 // Crowd agents lit by both packed matrices, tinted by _BaseColor / 255 (src/instancing).
 inline constexpr const char* kInstancedCrowd = "Instanced/Crowd";
+// The crowd playing a baked clip from _AnimTex; the group shares _AnimationTime.
+inline constexpr const char* kInstancedCrowdAnimation = "Instanced/CrowdAnimation";
 // Baked vertex animation read from _AnimTex by _AnimationTime (src/instancing).
 inline constexpr const char* kVertexAnimation = "Lit/VertexAnimation";
 inline constexpr const char* kError = "Hidden/Error";

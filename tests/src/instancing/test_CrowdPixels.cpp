@@ -76,15 +76,19 @@ TEST_F(CrowdPixels, AThousandAgentsInAGridTakeTheirPlacesAndColours) {
     EXPECT_TRUE(Near(Shot().At(2, 124 - 2), {0, 0, 255}));
 }
 
-TEST_F(CrowdPixels, ABakedClipShowsDifferentSilhouettesAtTwoTimes) {
-    // A unit quad whose top edge rises from y = 1 to y = 3 over the clip.
+// A unit quad whose top edge rises from y = 1 to y = 3 over a ten-frame clip.
+std::shared_ptr<GPUAnimationData> BakeRiser(std::string& error) {
     const auto source = nlohmann::json::parse(R"({
       "mesh": {"positions": [0,0,0, 1,0,0, 0,1,0, 1,1,0], "submeshes": [[0,2,1, 1,2,3]]},
       "bones": ["root", "top"], "vertexBones": [0, 0, 1, 1],
       "clips": [{"name": "rise", "length": 1.0, "frameRate": 10,
                  "keys": {"top": [{"time": 0, "position": [0, 0, 0]}, {"time": 0.9, "position": [0, 2, 0]}]}}]})");
+    return GPUAnimationData::FromJson("riser", BakeAnimationDocument(source), error);
+}
+
+TEST_F(CrowdPixels, ABakedClipShowsDifferentSilhouettesAtTwoTimes) {
     std::string error;
-    auto data = GPUAnimationData::FromJson("riser", BakeAnimationDocument(source), error);
+    auto data = BakeRiser(error);
     ASSERT_TRUE(data) << error;
     Open(40, 40);
     Camera2D(4, 4);   // 10 pixels per unit
@@ -110,6 +114,52 @@ TEST_F(CrowdPixels, ABakedClipShowsDifferentSilhouettesAtTwoTimes) {
     EXPECT_GT(lit(late, 2.5f)[0], 100) << "the clip has raised its top";
     EXPECT_GT(lit(late, 3.3f)[0], 100);
     EXPECT_EQ(animator.AnimationTime(), Vector4(9, 0, 1, 1));
+}
+
+TEST_F(CrowdPixels, AnAnimatedCrowdPlaysTheClipAtTheMaterialsTime) {
+    // Two agents of one group, white and blue, share the clip's frame; a frame past the
+    // clip's end wraps back to its start. Agents are turned (they face along (1, 1, 1)),
+    // so the silhouettes are compared by their area.
+    std::string error;
+    auto data = BakeRiser(error);
+    ASSERT_TRUE(data) << error;
+    Open(40, 40);
+    Camera2D(4, 4);   // 10 pixels per unit
+    auto mat = std::make_shared<Material>("walkers", shaders::kInstancedCrowdAnimation);
+    mat->SetTexture("_AnimTex", data->texture2D);
+    mat->SetFloat("_AnimationFrameCount", 10);
+    crowds.CreateBatchRendererGroup("risers", data->mesh, mat, 4, false);
+    for (const float x : {0.5f, 2.5f}) {
+        const int id = crowds.AddAgent("risers", {}, {}, {});
+        crowds.SetAgentTransformAnim("risers", id, {x, 0.5f, 0}, {0, 0, 1}, {1, 1, 1},
+                                     x < 1 ? Vector4(255, 255, 255, 255) : Vector4(0, 0, 255, 255));
+    }
+    struct Area {
+        int white = 0, blue = 0;
+    };
+    const auto shot = [&](float frame) {
+        mat->SetVector("_AnimationTime", {frame, 0, 1, 1});
+        crowds.Update();
+        Step();
+        const PixelImage img = Shot();
+        Area a;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const auto p = img.At(x, y);
+                a.white += p[0] > 100 && p[2] > 100;
+                a.blue += p[0] < 20 && p[2] > 100;
+            }
+        return a;
+    };
+    const Area early = shot(0), late = shot(9), wrapped = shot(10);
+    EXPECT_GT(early.white, 20) << "the agents are drawn at the start";
+    EXPECT_GT(early.blue, 20);
+    // The clip raises the top edge two units: about three times the area.
+    EXPECT_GT(late.white, early.white * 2) << "the white agent plays the clip";
+    EXPECT_GT(late.blue, early.blue * 2) << "and the blue one shows the same frame";
+    EXPECT_EQ(wrapped.white, early.white) << "frame 10 is frame 0 again";
+    EXPECT_EQ(wrapped.blue, early.blue);
+    EXPECT_EQ(gles->lastDrawCalls(), 1) << "still one instanced draw";
 }
 
 }  // namespace
