@@ -93,9 +93,9 @@ void BindIo(lua::Binder& b) {
         b.Function<&LenOfFile>(p + "LenOfFile")
             .Doc("Size of a file in bytes (0 when refused)", "path");
         b.Function<&DesEncrypt>(p + "DesEncrypt")
-            .Doc("DES encrypts text with an 8-byte key, as Base64", "text, key");
+            .Doc("DES encrypts text with an 8-byte key, as upper-case hex", "text, key");
         b.Function<&DesDecrypt>(p + "DesDecrypt")
-            .Doc("Decrypts DesEncrypt's Base64 output", "text, key");
+            .Doc("Decrypts DesEncrypt's hex output", "text, key");
         b.Function<&String2Bytes>(p + "String2Bytes")
             .Doc("The text as UTF-16 little-endian bytes", "text");
         b.Function<&Bytes2String>(p + "Bytes2String")
@@ -107,7 +107,7 @@ void BindIo(lua::Binder& b) {
         b.Function<&Base642String>(p + "Base642String")
             .Doc("Base64 of UTF-16 bytes back to text", "text");
         b.Function<&SaveFile>(p + "SaveFile")
-            .Doc("Writes text to a file in the data folder, making the folder", "content, folder, fileName");
+            .Doc("Writes text as UTF-16 to a file in the data folder, making the folder", "content, folder, fileName");
         b.Function<&ReadFile>(p + "ReadFile")
             .Doc("A file's text from the data or package folder (\"\" when refused or missing)", "path");
     }
