@@ -448,7 +448,7 @@ void BindValues(Binder& b) {
         .Doc("A colour with channels 0 to 1 (a value, copied)")
         .Value()
         .Factory<[] { return Color{}; }, [](float r, float g, float b) { return Color{r, g, b}; },
-        .Doc("Black with alpha 0, or from r, g, b and an alpha (1 when omitted)", "r, g, b, a")
+        .Doc("Opaque black, or from r, g, b and an alpha (1 when omitted)", "r, g, b, a")
                  [](float r, float g, float b, float a) { return Color{r, g, b, a}; }>()
         .Field<&Color::r>("r")
         .Doc("Red, 0 to 1")
