@@ -329,8 +329,8 @@ void BindValues(Binder& b) {
         .Doc("Three numbers: a 3D point or direction (a value, copied)")
         .Value()
         .Factory<[] { return Vector3{}; }, [](float x, float y) { return Vector3{x, y, 0}; },
-        .Doc("Zero, or from x, y and z (z 0 when omitted)", "x, y, z")
                  [](float x, float y, float z) { return Vector3{x, y, z}; }>()
+        .Doc("Zero, or from x, y and z (z 0 when omitted)", "x, y, z")
         .Field<&Vector3::x>("x")
         .Doc("x component")
         .Field<&Vector3::y>("y")
@@ -406,8 +406,8 @@ void BindValues(Binder& b) {
         .Doc("A rotation (a value, copied)")
         .Value()
         .Factory<[] { return Quaternion{}; },
-        .Doc("The identity, or from x, y, z and w", "x, y, z, w")
                  [](float x, float y, float z, float w) { return Quaternion{x, y, z, w}; }>()
+        .Doc("The identity, or from x, y, z and w", "x, y, z, w")
         .Field<&Quaternion::x>("x")
         .Doc("x component")
         .Field<&Quaternion::y>("y")
@@ -448,8 +448,8 @@ void BindValues(Binder& b) {
         .Doc("A colour with channels 0 to 1 (a value, copied)")
         .Value()
         .Factory<[] { return Color{}; }, [](float r, float g, float b) { return Color{r, g, b}; },
-        .Doc("Opaque black, or from r, g, b and an alpha (1 when omitted)", "r, g, b, a")
                  [](float r, float g, float b, float a) { return Color{r, g, b, a}; }>()
+        .Doc("Opaque black, or from r, g, b and an alpha (1 when omitted)", "r, g, b, a")
         .Field<&Color::r>("r")
         .Doc("Red, 0 to 1")
         .Field<&Color::g>("g")
