@@ -81,8 +81,13 @@ function(tamblern_test)
     TAMBLERN_BINARY_DIR="${PROJECT_BINARY_DIR}"
     TAMBLERN_DEFAULT_FONT="${TAMBLERN_DEFAULT_FONT}")
   tamblern_apply_options(${T_NAME})
+  set(test_env "")
+  if(TAMBLERN_SANITIZE)
+    # The graphics drivers keep per-context allocations until exit; suppressed by library.
+    set(test_env ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 300)
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 300 ${test_env})
 endfunction()
 
 # tamblern_bench(NAME bench_bignum SOURCES ... DEPS ...)

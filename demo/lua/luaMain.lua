@@ -84,18 +84,31 @@ function luaMain:shopLoaded()
     milestone("shop-loaded")
 end
 
--- Music changes with the screen: the old track fades out, the new one fades in.
+-- Music changes with the screen: the new track fades in on the music player while the old
+-- one carries on from where it was on a second source, fading out.
 function luaMain:crossfade(track)
     if self.music == track then return end
-    self.music = track
     local audio = CAudioMgr.Instance
+    if not self.fadeOut then self.fadeOut = Node("MusicFadeOut"):AddComponent("AudioSource") end
+    local out, player = self.fadeOut, audio.m_BGMusicPlayer
+    out:Stop()
+    if not IsNull(player) and not IsNull(player.clip) then
+        out.clip = player.clip
+        out.loop = true
+        out:Play()
+        out.time = player.time
+        out.volume = player.volume
+    end
+    local from = out.volume
+    self.music = track
+    audio:PlayMusic(track, true)
+    audio:SetMusicVolume(0)
     if self.fade then self.tween:Kill(self.fade, false) end
-    self.fade = self.tween:Number(1, 0, 0.3, function(v) audio:SetMusicVolume(v) end)
-    self.tween:Empty(0, 0.3, function()
-        audio:PlayMusic(track, true)
-        self.fade = self.tween:Number(0, 1, 0.3, function(v) audio:SetMusicVolume(v) end)
-        Debug.Log("Coin Garden: music " .. track)
+    self.fade = self.tween:Number(0, 1, 0.6, function(v)
+        audio:SetMusicVolume(v)
+        out.volume = from * (1 - v)
     end)
+    Debug.Log("Coin Garden: music " .. track)
 end
 
 -- One screen slides out to one side while the other slides in from the other.

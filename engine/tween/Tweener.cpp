@@ -176,11 +176,15 @@ Tween& Tween::OnStepComplete(std::function<void()> callback) {
 void Tween::Kill(bool complete) {
     auto* c = m_Owner ? m_Owner->Edit(*this) : nullptr;
     if (!c || (c->flags & Tweener::kNested)) return;  // a sequence owns its children
+    // The completion callback may overwrite or destroy this handle: work from a copy.
+    Tweener* const owner = m_Owner;
+    const auto slot = m_Slot;
+    const auto generation = m_Generation;
     if (complete) {
-        m_Owner->CompleteSlot(m_Slot);
-        if (!m_Owner->Live(m_Slot, m_Generation)) return;
+        owner->CompleteSlot(slot);
+        if (!owner->Live(slot, generation)) return;
     }
-    m_Owner->KillSlot(m_Slot);
+    owner->KillSlot(slot);
 }
 
 void Tween::Complete() {

@@ -3,6 +3,7 @@
 // to receive them, and the routing that finds a handler on a node or its ancestors.
 
 #include "engine/core/Math.h"
+#include "engine/core/Node.h"
 #include "engine/core/Object.h"
 
 #include <string_view>

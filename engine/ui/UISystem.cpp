@@ -85,7 +85,7 @@ void UISystem::Rebuild() {
                 controller->SetLayoutHorizontal();
                 controller->SetLayoutVertical();
             } catch (const std::exception& e) {
-                Log::Exception(e.what());
+                Log::Failure("layout of " + std::string(c->GetType().name()) + " on " + c->node()->name(), e);
             }
         }
     }
@@ -99,7 +99,7 @@ void UISystem::Rebuild() {
             try {
                 g->Rebuild();
             } catch (const std::exception& e) {
-                Log::Exception(e.what());
+                Log::Failure("rebuild of " + std::string(g->GetType().name()) + " on " + g->node()->name(), e);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -72,6 +73,13 @@ void PlaysEveryStepOfTheTourWithoutAScriptError() {
         last = frame;
     }
     EXPECT_EQ(Count(t.log, "stack traceback"), 0) << t.log;
+    // The only error lines are the start-up flow's own report of the update it takes (its
+    // address and the file list); anything else (a missing bundle, a failed load) is a fault.
+    std::istringstream lines(t.log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[error]", 0) != 0) continue;
+        EXPECT_TRUE(line.rfind("[error] 热更新地址:", 0) == 0 || line.rfind("[error] StreamingAssets|", 0) == 0) << line;
+    }
     EXPECT_EQ(Count(t.log, "script error"), 0) << t.log;
     EXPECT_EQ(Count(t.log, "Coin Garden: milestone"), 6);
 }

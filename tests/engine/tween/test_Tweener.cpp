@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -177,6 +178,24 @@ TEST_F(TweenerTest, KillCompleteAndTheirCallbacks) {
         t.Complete();
         EXPECT_EQ(completed, c.completions) << c.name;
     }
+}
+
+// A holder that forgets its tween when it completes, as a door does: killing through the
+// held handle must not read the handle the callback just overwrote.
+TEST_F(TweenerTest, KillCompletingThroughAHandleTheCallbackClears) {
+    auto held = std::make_unique<Tween>();
+    int completed = 0;
+    *held = Float(10.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completed;
+        *held = Tween{};
+    });
+    Step(1);
+    held->Kill(true);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FLOAT_EQ(box.value, 10.0f);
+    EXPECT_FALSE(held->IsActive());
+    Step(4);
+    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(TweenerTest, CompletingEndlessTweensAndSequencesJumpsToTheirEnd) {

@@ -326,7 +326,9 @@ TEST_F(RuntimeTest, KilledThroughoutTheCommitThenStartedOfflineAndOnline) {
     const std::vector<std::string> noExchange = {"-e", "inject=renameat2:error=EINVAL"};
     for (const auto& faults : {std::vector<std::string>{}, noExchange}) {
         restore();
-        std::vector<std::string> strace = {"strace", "-f", "-y", "-o", (dir / "trace.txt").string(), "-e",
+        // (The leak checker of a sanitizer build cannot run under a tracer.)
+        std::vector<std::string> strace = {"strace", "-f", "-y", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                                           (dir / "trace.txt").string(), "-e",
                                            "trace=rename,renameat,renameat2,linkat,unlink,unlinkat"};
         strace.insert(strace.end(), faults.begin(), faults.end());
         ASSERT_EQ(Run(4000, strace), 0) << Log();
@@ -359,7 +361,7 @@ TEST_F(RuntimeTest, KilledThroughoutTheCommitThenStartedOfflineAndOnline) {
         SCOPED_TRACE(p.text + (faults.empty() ? "" : " (no exchange)"));
         restore();
         // (An injected fault needs its call traced too.)
-        std::vector<std::string> strace = {"strace", "-f", "-o", "/dev/null", "-e",
+        std::vector<std::string> strace = {"strace", "-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e",
                                            "trace=" + p.name + (faults.empty() ? "" : ",renameat2"), "-e",
                                            "inject=" + p.name + ":signal=KILL:when=" + std::to_string(p.ordinal)};
         strace.insert(strace.end(), faults.begin(), faults.end());
