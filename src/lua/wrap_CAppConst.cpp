@@ -34,7 +34,7 @@ void BindAppConst(lua::Binder& b) {
         .StaticProperty<[] { return C::isRussian; }>("isRussian")
         .Doc("True for the Russian-market build (set by the start-up flow)")
         .StaticProperty<[] { return C::REVIEW_STATE; }>("REVIEW_STATE")
-        .Doc("True while the store-review state is on (the version check clears it)")
+        .Doc("True while the store-review state is on (cleared when the dynamic parameters arrive)")
         .StaticProperty<[] { return C::UPDATE_URL; }>("UPDATE_URL")
         .Doc("Address of the hot-update control file (setting updateUrl; empty: offline)")
         .StaticProperty<[] { return C::GAME_SERVER_URL; }>("GAME_SERVER_URL")
