@@ -1,13 +1,15 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Shapes Arabic and Persian text into joined letters in display order
 ---@class ArabicFixer
 ArabicFixer = {}
 
----@param p1 string
+--- Shaped text; the flags: right-to-left only, or show diacritics, combine them, Hindu digits
+---@param text string
 ---@return string
----@overload fun(p1: string, p2: boolean): string
----@overload fun(p1: string, p2: boolean, p3: boolean): string
----@overload fun(p1: string, p2: boolean, p3: boolean, p4: boolean): string
-function ArabicFixer.Fix(p1) end
+---@overload fun(text: string, flag1: boolean): string
+---@overload fun(text: string, flag1: boolean, flag2: boolean): string
+---@overload fun(text: string, flag1: boolean, flag2: boolean, useHinduNumbers: boolean): string
+function ArabicFixer.Fix(text) end
 

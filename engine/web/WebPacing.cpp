@@ -4,10 +4,22 @@
 
 namespace tb {
 
+namespace {
+// A local read this slow is a broken disk: the frame goes on and the read lands later.
+constexpr double kLocalReadLimitSeconds = 30;
+} // namespace
+
 int InstallWebPacing(Engine& engine) {
     if (!engine.deterministic()) return 0;
     const double step = *engine.options().fixedFrameTime;
-    return engine.AddFrameHook(FramePhase::EndOfFrame, [step] { WebRequest::WaitForAny(step); }, 1000);
+    return engine.AddFrameHook(FramePhase::EndOfFrame,
+                               [step] {
+                                   // Local reads have no network time to map onto frames: they
+                                   // land at the next frame. Network transfers are paced.
+                                   WebRequest::WaitForLocal(kLocalReadLimitSeconds);
+                                   WebRequest::WaitForAny(step);
+                               },
+                               1000);
 }
 
 } // namespace tb

@@ -2,7 +2,8 @@
 // In a fixed-step run frames cost no wall time, so a transfer would span
 // thousands of frames or none at all. While requests are in flight, each frame
 // then lasts at least its fixed step in wall time (ending early when one
-// finishes): network time maps onto frames as it would on a device.
+// finishes): network time maps onto frames as it would on a device. Reads of
+// file addresses are waited for at the end of the frame that started them.
 #include "engine/loop/Engine.h"
 
 namespace tb {

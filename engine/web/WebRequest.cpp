@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <nettle/md5.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +32,7 @@ struct Transfer {
     std::atomic<std::int64_t> received{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
+    bool local = false;  // a file address: no network timing in it
     // Written by the worker before `done` is released, read after by the main thread.
     std::string error;
     long code = 0;
@@ -152,6 +155,7 @@ public:
         {
             std::lock_guard lock(m_Mutex);
             ++m_InFlight;
+            if (t->local) ++m_LocalInFlight;
             m_Pending.push_back(std::move(t));
             if (!m_Thread.joinable()) m_Thread = std::thread([this] { Run(); });
         }
@@ -170,6 +174,11 @@ public:
         if (m_InFlight == 0) return;
         const auto seen = m_Completions;
         m_DoneCv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_Completions != seen; });
+    }
+
+    void WaitForLocal(double seconds) {
+        std::unique_lock lock(m_Mutex);
+        m_DoneCv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_LocalInFlight == 0; });
     }
 
     bool Wait(const Transfer& t, double seconds) {
@@ -217,6 +226,7 @@ private:
             std::lock_guard lock(m_Mutex);
             t->done.store(true, std::memory_order_release);
             --m_InFlight;
+            if (t->local) --m_LocalInFlight;
             ++m_Completions;
         }
         m_DoneCv.notify_all();
@@ -230,6 +240,7 @@ private:
     std::thread m_Thread;
     bool m_Stop = false;
     int m_InFlight = 0;
+    int m_LocalInFlight = 0;
     std::uint64_t m_Completions = 0;
 };
 
@@ -265,6 +276,9 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     auto& worker = detail::TheWorker();
     auto t = std::make_shared<detail::Transfer>();
     t->url = url;
+    t->local = url.size() >= 5 && std::equal(url.begin(), url.begin() + 5, "file:", [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
     t->options = std::move(options);
     std::shared_ptr<WebRequest> request(new WebRequest(url, t));
     const auto& o = t->options;
@@ -357,6 +371,8 @@ void WebRequest::Release() noexcept {
 int WebRequest::InFlight() noexcept { return detail::TheWorker().InFlight(); }
 
 void WebRequest::WaitForAny(double seconds) { detail::TheWorker().WaitForAny(seconds); }
+
+void WebRequest::WaitForLocal(double seconds) { detail::TheWorker().WaitForLocal(seconds); }
 
 bool WebRequest::WaitBlocking(double seconds) const {
     if (isDone()) return true;

@@ -72,6 +72,10 @@ public:
     // none is in flight. A fixed-step frame loop calls it so that a frame is never
     // shorter in wall time than the transfers it waits on (see PaceFramesWhileLoading).
     static void WaitForAny(double seconds);
+    // Blocks until no file-address request is in flight or `seconds` passed. A fixed-step
+    // frame loop calls it so that a local read is delivered at the next frame's poll, the
+    // same frame in every run.
+    static void WaitForLocal(double seconds);
 
 private:
     WebRequest(std::string url, std::shared_ptr<detail::Transfer> t)

@@ -28,7 +28,11 @@ std::string Fix4(const std::string& text, bool showTashkeel, bool combineTashkee
 }
 
 void BindArabicFixer(lua::Binder& b) {
-    b.Class<ArabicFixer>("ArabicFixer").Static<&Fix1, &FixRtl, &Fix3, &Fix4>("Fix");
+    b.Class<ArabicFixer>("ArabicFixer")
+        .Doc("Shapes Arabic and Persian text into joined letters in display order")
+        .Static<&Fix1, &FixRtl, &Fix3, &Fix4>("Fix")
+        .Doc("Shaped text; the flags: right-to-left only, or show diacritics, combine them, Hindu digits",
+             "text, flag1, flag2, useHinduNumbers");
 }
 
 } // namespace

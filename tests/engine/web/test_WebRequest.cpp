@@ -1,4 +1,6 @@
 #include "engine/web/WebRequest.h"
+#include "engine/loop/Engine.h"
+#include "engine/web/WebPacing.h"
 #include "tests/engine/web/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -205,3 +207,20 @@ TEST_F(WebRequestTest, ManyAtOnce) {
 }
 
 } // namespace
+
+// In a fixed-step run a local read started in a frame is done when that frame ends,
+// however short the step: the same frame sees it in every run.
+TEST_F(WebRequestTest, FixedStepFramesWaitForLocalReadsAtTheirEnd) {
+    const std::string body(8 << 20, 'x');
+    std::ofstream(dir / "big.bin", std::ios::binary) << body;
+    tb::EngineOptions options;
+    options.fixedFrameTime = 0.0001;
+    tb::Engine engine(options);
+    ASSERT_NE(tb::InstallWebPacing(engine), 0);
+    for (int i = 0; i < 5; ++i) {
+        auto r = WebRequest::Get("file://" + (dir / "big.bin").string(), Opt([](auto& o) { o.computeMd5 = true; }));
+        engine.Tick();
+        ASSERT_TRUE(r->isDone()) << "read " << i;
+        EXPECT_EQ(r->text().size(), body.size());
+    }
+}
