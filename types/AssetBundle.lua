@@ -1,19 +1,23 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- An open asset bundle
 ---@class AssetBundle
----@field name string (read-only)
+---@field name string (read-only) The bundle's name
 AssetBundle = {}
 
----@param p1 string
+--- True when the bundle holds an asset of that name
+---@param name string
 ---@return boolean
-function AssetBundle:Contains(p1) end
+function AssetBundle:Contains(name) end
 
+--- Names of every asset in the bundle
 ---@return string[]
 function AssetBundle:GetAllAssetNames() end
 
----@param p1 string
----@param p2? string
+--- Loads one asset by name (kind: asset kind name, any when omitted)
+---@param name string
+---@param kind? string
 ---@return Asset
-function AssetBundle:LoadAsset(p1, p2) end
+function AssetBundle:LoadAsset(name, kind) end
 

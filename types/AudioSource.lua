@@ -1,30 +1,36 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Plays one audio clip from a node, flat or placed in 3D
 ---@class AudioSource : Component
----@field clip AudioClip
+---@field clip AudioClip The clip to play (nil for none)
 ---@field enabled boolean
----@field isPlaying boolean (read-only)
----@field loop boolean
+---@field isPlaying boolean (read-only) True while playing (not paused)
+---@field loop boolean Whether playback starts again at the end
 ---@field maxDistance number
 ---@field minDistance number
 ---@field mute boolean
 ---@field playOnAwake boolean
----@field rolloffMode AudioSource.AudioRolloffMode
----@field spatialBlend number
----@field time number
----@field volume number
+---@field rolloffMode AudioSource.AudioRolloffMode The distance fall-off curve
+---@field spatialBlend number 0 for a flat sound, 1 for a fully placed one
+---@field time number Playback position in seconds
+---@field volume number Volume, 0 to 1
 AudioSource = {}
 
+--- Pauses at the current position
 function AudioSource:Pause() end
 
+--- Plays the clip from the start
 function AudioSource:Play() end
 
----@param p1 number[]
-function AudioSource:SetCustomRolloffCurve(p1) end
+--- Sets the custom fall-off as a flat list of distance/maxDistance and gain pairs
+---@param pairs number[]
+function AudioSource:SetCustomRolloffCurve(pairs) end
 
+--- Stops and rewinds
 function AudioSource:Stop() end
 
+--- Goes on after Pause
 function AudioSource:UnPause() end
 
 ---@enum AudioSource.AudioRolloffMode

@@ -1,43 +1,52 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Crowds drawn in batches: named groups of many copies of one mesh
 ---@class BRGSystem
----@field Instance BRGSystem (read-only)
+---@field Instance BRGSystem (read-only) The one crowd system
 BRGSystem = {}
 
----@param p1 string
----@param p2 Vector3
----@param p3 Vector3
----@param p4 Vector3
+--- Adds a copy to a group; returns its id (-1 for an unknown group)
+---@param groupName string
+---@param position Vector3
+---@param forward Vector3
+---@param scale Vector3
 ---@return integer
-function BRGSystem:AddAgent(p1, p2, p3, p4) end
+function BRGSystem:AddAgent(groupName, position, forward, scale) end
 
----@param p1 string
----@param p2? Mesh
----@param p3? Material
----@param p4 integer
----@param p5 boolean
-function BRGSystem:CreateBatchRendererGroup(p1, p2, p3, p4, p5) end
+--- Makes a group drawing up to maxInstanceCount copies of a mesh
+---@param name string
+---@param mesh? Mesh
+---@param material? Material
+---@param maxInstanceCount integer
+---@param castShadows boolean
+function BRGSystem:CreateBatchRendererGroup(name, mesh, material, maxInstanceCount, castShadows) end
 
+--- A group's counts as a table (nil for an unknown group)
 ---@param ... any
 function BRGSystem:GetTestInfo(...) end
 
+--- Starts from no groups, shutting down any there were
 function BRGSystem:Init() end
 
+--- Shuts every group down
 function BRGSystem:OnDestroy() end
 
----@param p1 string
----@param p2 integer
-function BRGSystem:RemoveAgent(p1, p2) end
+--- Removes a copy (unknown groups are ignored)
+---@param groupName string
+---@param agentId integer
+function BRGSystem:RemoveAgent(groupName, agentId) end
 
----@param p1 string
----@param p2 integer
----@param p3 Vector3
----@param p4 Vector3
----@param p5 Vector3
----@overload fun(self: BRGSystem, p1: string, p2: integer, p3: Vector3, p4: Vector3, p5: Vector3, p6: Vector3)
----@overload fun(self: BRGSystem, p1: string, p2: integer, p3: Vector3, p4: Vector3, p5: Vector3, p6: Vector4)
-function BRGSystem:SetAgentTransform(p1, p2, p3, p4, p5) end
+--- Moves a copy; an extra up vector or animation vector may follow the scale
+---@param groupName string
+---@param agentId integer
+---@param position Vector3
+---@param forward Vector3
+---@param scale Vector3
+---@overload fun(self: BRGSystem, groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, upOrAnimInfo: Vector3)
+---@overload fun(self: BRGSystem, groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, upOrAnimInfo: Vector4)
+function BRGSystem:SetAgentTransform(groupName, agentId, position, forward, scale) end
 
+--- Uploads every group's changes (call once per frame)
 function BRGSystem:Update() end
 

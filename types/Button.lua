@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A clickable element
 ---@class Button : Selectable
 ---@field colorMultiplier number
 ---@field disabledColor Color
@@ -13,7 +14,7 @@
 ---@field navigationEnabled boolean
 ---@field normalColor Color
 ---@field normalTrigger string
----@field onClick ButtonClickedEvent (read-only)
+---@field onClick ButtonClickedEvent (read-only) The click event
 ---@field onClickArguments table
 ---@field onClickMethods table
 ---@field onClickTargets table

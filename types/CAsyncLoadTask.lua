@@ -1,26 +1,31 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- One bundle opening in the background, with the requests merged into it
 ---@class CAsyncLoadTask
----@field assetBundleRequest boolean (read-only)
----@field asyncTaskId integer (read-only)
----@field childTaskCount integer (read-only)
----@field loadInfoList CLoadInfo[] (read-only)
----@field parentTaskCount integer (read-only)
----@overload fun(p1: integer, p2?: CLoadInfo): CAsyncLoadTask
+---@field assetBundleRequest boolean (read-only) True once the bundle's opening has started
+---@field asyncTaskId integer (read-only) The task's id
+---@field childTaskCount integer (read-only) Tasks waiting for this one
+---@field loadInfoList CLoadInfo[] (read-only) The requests waiting on this bundle, in arrival order
+---@field parentTaskCount integer (read-only) Tasks this one waits for
+---@overload fun(id: integer, loadInfo?: CLoadInfo): CAsyncLoadTask
 CAsyncLoadTask = {}
 
----@param p1? CAsyncLoadTask
+--- Adds a task waiting for this one; returns the new count
+---@param task? CAsyncLoadTask
 ---@return integer
-function CAsyncLoadTask:AddChildTask(p1) end
+function CAsyncLoadTask:AddChildTask(task) end
 
----@param p1? CAsyncLoadTask
+--- Adds a task this one waits for; returns the new count
+---@param task? CAsyncLoadTask
 ---@return integer
-function CAsyncLoadTask:AddParentTask(p1) end
+function CAsyncLoadTask:AddParentTask(task) end
 
+--- Detaches from every task it waits for
 function CAsyncLoadTask:RemoveAllParentTask() end
 
----@param p1? CAsyncLoadTask
+--- Removes a waiting task; returns the new count
+---@param task? CAsyncLoadTask
 ---@return integer
-function CAsyncLoadTask:RemoveChildTask(p1) end
+function CAsyncLoadTask:RemoveChildTask(task) end
 

@@ -1,32 +1,39 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A path through its child nodes: straight lines and Bezier curves, measured by length
 ---@class CBezierPathController : Component
----@field MaxCount integer (read-only)
+---@field MaxCount integer (read-only) Number of segments
 ---@field enabled boolean
----@field m_AllPathDistance number
+---@field m_AllPathDistance number Measured total length
 CBezierPathController = {}
 
----@param p1 number
+--- Unit direction at fraction t of the whole length
+---@param t number
 ---@return Vector3
-function CBezierPathController:GetDirection(p1) end
+function CBezierPathController:GetDirection(t) end
 
+--- Total length, measured first when not yet measured
 ---@return number
 function CBezierPathController:GetPathAllLength() end
 
----@param p1 integer
----@param p2 integer
+--- World position of path node index, or of its child num (num < 0: the node itself); zero when out of range
+---@param index integer
+---@param num integer
 ---@return Vector3
-function CBezierPathController:GetPathPoint(p1, p2) end
+function CBezierPathController:GetPathPoint(index, num) end
 
----@param p1 number
+--- Point at fraction t of the whole length (t >= 1: the end)
+---@param t number
 ---@return Vector3
-function CBezierPathController:GetPoint(p1) end
+function CBezierPathController:GetPoint(t) end
 
+--- Measures the path again
 function CBezierPathController:RefreshPathAllLength() end
 
----@param p1 integer
----@param p2 integer
----@param p3 Vector3
-function CBezierPathController:SetPathPoint(p1, p2, p3) end
+--- Moves a path node or its child; lengths are not re-measured
+---@param index integer
+---@param num integer
+---@param value Vector3
+function CBezierPathController:SetPathPoint(index, num, value) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A bubble that floats up and down and shakes after each gap
 ---@class CBubbleAnim : Component
 ---@field animSpeed number
 ---@field enabled boolean

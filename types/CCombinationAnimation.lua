@@ -1,18 +1,21 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- An action tree set up on a node and run on demand or at start
 ---@class CCombinationAnimation : Component
 ---@field enabled boolean
 ---@field enterConfig string
 ---@field exitConfig string
----@field isAuto boolean
+---@field isAuto boolean Runs the animation by itself when the node starts
 CCombinationAnimation = {}
 
----@param p1 boolean
-function CCombinationAnimation:ExecuteAnimation(p1) end
+--- Runs the enter animation (true) or the exit one (false)
+---@param animTag boolean
+function CCombinationAnimation:ExecuteAnimation(animTag) end
 
----@param p1? table
-function CCombinationAnimation:SetLuaTable(p1) end
+--- Sets the script table whose `this` gets enterCall/exitCall when the animation ends (nil clears)
+---@param table? table
+function CCombinationAnimation:SetLuaTable(table) end
 
 ---@enum CCombinationAnimation.EAnimType
 CCombinationAnimation.EAnimType = {

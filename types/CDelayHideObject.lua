@@ -1,9 +1,10 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Hides its node a set time after each enable
 ---@class CDelayHideObject : Component
 ---@field delayTime number
 ---@field enabled boolean
----@field m_Timer number
+---@field m_Timer number Seconds since the enable
 CDelayHideObject = {}
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Tweens of positions, rotations, scales, colours, texts and numbers for scripts
 ---@class CDoTweenHelper
 ---@overload fun(): CDoTweenHelper
 CDoTweenHelper = {}

@@ -1,9 +1,10 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A door that opens while characters are inside its volume
 ---@class CDoorController : Component
 ---@field enabled boolean
----@field isAnimating boolean (read-only)
+---@field isAnimating boolean (read-only) True while the door is opening or closing
 ---@field isRotate boolean
 ---@field leftOpenRotate number
 ---@field m_EnterNum integer
@@ -15,6 +16,7 @@
 ---@field time number
 CDoorController = {}
 
----@param p1? Collider
-function CDoorController:ReduceColList(p1) end
+--- Forgets a character's collider that was removed while inside
+---@param collider? Collider
+function CDoorController:ReduceColList(collider) end
 

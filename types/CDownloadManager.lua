@@ -1,11 +1,13 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Downloads single files into the asset root, one at a time with retries
 ---@class CDownloadManager : Component
 ---@field enabled boolean
----@field Instance CDownloadManager? (read-only)
+---@field Instance CDownloadManager? (read-only) The one download manager (made on first use)
 CDownloadManager = {}
 
----@param p1 string
-function CDownloadManager:AddDownloadInfo(p1) end
+--- Queues a file download
+---@param url string
+function CDownloadManager:AddDownloadInfo(url) end
 

@@ -1,31 +1,37 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Text measuring and input helpers
 ---@class CEngineUtility
----@field NetAvailable boolean (read-only)
+---@field NetAvailable boolean (read-only) True when the network is reachable
 CEngineUtility = {}
 
----@param p1? CUIText
+--- Width the text's content needs (0 without a text)
+---@param text? CUIText
 ---@return number
-function CEngineUtility.CalculateTextWidth(p1) end
+function CEngineUtility.CalculateTextWidth(text) end
 
----@param p1? CUIText
----@param p2 string
----@param p3 number
----@param p4 string
+--- content cut to fit length pixels with suffix added (unchanged when it fits)
+---@param text? CUIText
+---@param content string
+---@param length number
+---@param suffix string
 ---@return string
-function CEngineUtility.StripTextContent(p1, p2, p3, p4) end
+function CEngineUtility.StripTextContent(text, content, length, suffix) end
 
----@param p1? Node
+--- True when the first finger is over an interface element
+---@param node? Node
 ---@return boolean
-function CEngineUtility.IsTouchOnUI(p1) end
+function CEngineUtility.IsTouchOnUI(node) end
 
----@param p1 integer[]
+--- A layer mask of the given layer numbers
+---@param layers integer[]
 ---@return integer
-function CEngineUtility.MergeLayer(p1) end
+function CEngineUtility.MergeLayer(layers) end
 
----@param p1? Node
----@param p2 integer
----@param p3 boolean
-function CEngineUtility.SetObjectLayer(p1, p2, p3) end
+--- Sets a node's layer, and its children's when recursive
+---@param node? Node
+---@param layer integer
+---@param recursive boolean
+function CEngineUtility.SetObjectLayer(node, layer, recursive) end
 

@@ -1,11 +1,13 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A volume that tells a door when characters pass through
 ---@class CEnterTheDoorController : Component
 ---@field enabled boolean
 ---@field m_DoorCtl CDoorController?
 CEnterTheDoorController = {}
 
----@param p1? CDoorController
-function CEnterTheDoorController:SetDoorController(p1) end
+--- Sets the door it drives
+---@param door? CDoorController
+function CEnterTheDoorController:SetDoorController(door) end
 

@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Calls a function once and finishes
 ---@class CEventAction : IAction
 CEventAction = {}
 
----@param p1 function
+--- An action calling fn() when reached
+---@param fn function
 ---@return CEventAction
-function CEventAction.Allocate(p1) end
+function CEventAction.Allocate(fn) end
 

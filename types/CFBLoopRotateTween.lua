@@ -1,10 +1,11 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Rotates between two angles and back while enabled
 ---@class CFBLoopRotateTween : Component
 ---@field enabled boolean
 ---@field endEuler Vector3
----@field m_Tweener Tween (read-only)
+---@field m_Tweener Tween (read-only) The running tween
 ---@field startEuler Vector3
 ---@field time number
 CFBLoopRotateTween = {}

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Scales up and back for ever
 ---@class CFBLoopScaleTween : Component
 ---@field ease integer
 ---@field enabled boolean

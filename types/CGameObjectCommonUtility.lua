@@ -1,74 +1,88 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Number-only position, scale and rotation calls for a node
 ---@class CGameObjectCommonUtility : Component
 ---@field enabled boolean
 ---@field m_TempVec3 Vector3
 CGameObjectCommonUtility = {}
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:AddLocalPosition(p1, p2, p3) end
+--- Moves by an offset in local space
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:AddLocalPosition(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:AddPosition(p1, p2, p3) end
+--- Moves by an offset in world space
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:AddPosition(x, y, z) end
 
+--- The local rotation in degrees as x, y, z
 ---@return number
 ---@return number
 ---@return number
 function CGameObjectCommonUtility:GetLocalEulerAngles() end
 
+--- The local position as x, y, z
 ---@return number
 ---@return number
 ---@return number
 function CGameObjectCommonUtility:GetLocalPosition() end
 
+--- The local scale as x, y, z
 ---@return number
 ---@return number
 ---@return number
 function CGameObjectCommonUtility:GetLocalScale() end
 
+--- The world position as x, y, z
 ---@return number
 ---@return number
 ---@return number
 function CGameObjectCommonUtility:GetPosition() end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:SetLocalEulerAngles(p1, p2, p3) end
+--- Sets the local rotation in degrees
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:SetLocalEulerAngles(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:SetLocalPosition(p1, p2, p3) end
+--- Sets the local position
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:SetLocalPosition(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:SetLocalScale(p1, p2, p3) end
+--- Sets the local scale
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:SetLocalScale(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:SetLookRotation(p1, p2, p3) end
+--- Turns to look along a direction, world up
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:SetLookRotation(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
-function CGameObjectCommonUtility:SetPosition(p1, p2, p3) end
+--- Sets the world position
+---@param x number
+---@param y number
+---@param z number
+function CGameObjectCommonUtility:SetPosition(x, y, z) end
 
----@param p1 number
----@param p2 number
----@param p3 number
----@param p4 number
----@overload fun(self: CGameObjectCommonUtility, p1: number, p2: number, p3: number)
-function CGameObjectCommonUtility:SetRotation(p1, p2, p3, p4) end
+--- Sets the world rotation from a quaternion (x, y, z, w) or Euler degrees (x, y, z)
+---@param x number
+---@param y number
+---@param z number
+---@param w number
+---@overload fun(self: CGameObjectCommonUtility, x: number, y: number, z: number)
+function CGameObjectCommonUtility:SetRotation(x, y, z, w) end
 
----@param p1? Node
+--- The node's utility component, added when missing
+---@param node? Node
 ---@return CGameObjectCommonUtility?
-function CGameObjectCommonUtility.GetComponent(p1) end
+function CGameObjectCommonUtility.GetComponent(node) end
 

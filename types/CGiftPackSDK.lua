@@ -1,17 +1,21 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Gift pack offers; answers come to the stored callback
 ---@class CGiftPackSDK
 ---@field enabled boolean
 CGiftPackSDK = {}
 
----@param p1 string
-function CGiftPackSDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored callback
+---@param param string
+function CGiftPackSDK:ListenCallBack(param) end
 
----@param p1 table
----@param p2 function
-function CGiftPackSDK.InitSDK(p1, p2) end
+--- Stores the answer callback fn(table, param)
+---@param table table
+---@param fn function
+function CGiftPackSDK.InitSDK(table, fn) end
 
----@param p1 string
-function CGiftPackSDK.RequestGiftPackCfg(p1) end
+--- Asks for the gift pack settings
+---@param param string
+function CGiftPackSDK.RequestGiftPackCfg(param) end
 

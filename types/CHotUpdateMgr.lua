@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Checks the server's version and downloads changed files
 ---@class CHotUpdateMgr : Component
 ---@field activeUpdateTag boolean
 ---@field appStoreUrl string
@@ -9,17 +10,21 @@
 ---@field hotUpdateResourceSize number
 ---@field maxHotUpdateCount integer
 ---@field serverVersionCode string
----@field Instance CHotUpdateMgr? (read-only)
+---@field Instance CHotUpdateMgr? (read-only) The one hot-update manager (made on first use)
 CHotUpdateMgr = {}
 
+--- Retries from the file that failed
 function CHotUpdateMgr:ContinueDownloadFiles() end
 
+--- Starts downloading the files that differ
 function CHotUpdateMgr:DoHotUpdate() end
 
----@param p1 function
-function CHotUpdateMgr:StartCheckUpdate(p1) end
+--- Checks the version; fn gets -1, 1, 2 or 3
+---@param fn function
+function CHotUpdateMgr:StartCheckUpdate(fn) end
 
----@param p1 function
----@param p2 boolean
-function CHotUpdateMgr:StartRequestServerFileInfo(p1, p2) end
+--- Compares file lists and downloads; fn gets 0 begins, 1 done, 2 nothing, 3 failed
+---@param fn function
+---@param isAuto boolean
+function CHotUpdateMgr:StartRequestServerFileInfo(fn, isAuto) end
 

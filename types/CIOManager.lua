@@ -1,21 +1,26 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Saves and reads files of the data folder
 ---@class CIOManager : Component
 ---@field enabled boolean
----@field Instance CIOManager? (read-only)
+---@field Instance CIOManager? (read-only) The one file manager
 CIOManager = {}
 
+--- Closes every open file stream
 function CIOManager:ClearAllStreaming() end
 
+--- Closes every open file stream
 function CIOManager:Dispose() end
 
----@param p1 string
+--- A file's text from the data or package folder
+---@param path string
 ---@return string
-function CIOManager:ReadFile(p1) end
+function CIOManager:ReadFile(path) end
 
----@param p1 string
----@param p2 string
----@param p3 string
-function CIOManager:SaveFile(p1, p2, p3) end
+--- Writes text to a file in the data folder
+---@param content string
+---@param folder string
+---@param fileName string
+function CIOManager:SaveFile(content, folder, fileName) end
 

@@ -4,54 +4,66 @@
 ---@class CIOUtility
 CIOUtility = {}
 
----@param p1 string
+--- Base64 of UTF-16 bytes back to text
+---@param text string
 ---@return string
-function CIOUtility.Base642String(p1) end
+function CIOUtility.Base642String(text) end
 
----@param p1 string
+--- UTF-16 little-endian bytes back to text
+---@param bytes string
 ---@return string
-function CIOUtility.Bytes2String(p1) end
+function CIOUtility.Bytes2String(bytes) end
 
----@param p1 string
----@param p2 string
+--- Decrypts DesEncrypt's hex output
+---@param text string
+---@param key string
 ---@return string
-function CIOUtility.DesDecrypt(p1, p2) end
+function CIOUtility.DesDecrypt(text, key) end
 
----@param p1 string
----@param p2 string
+--- DES encrypts text with an 8-byte key, as upper-case hex
+---@param text string
+---@param key string
 ---@return string
-function CIOUtility.DesEncrypt(p1, p2) end
+function CIOUtility.DesEncrypt(text, key) end
 
----@param p1 string
+--- Size of a file in bytes (0 when refused)
+---@param path string
 ---@return integer
-function CIOUtility.LenOfFile(p1) end
+function CIOUtility.LenOfFile(path) end
 
----@param p1 string
+--- Lower-case hex MD5 of a text
+---@param text string
 ---@return string
-function CIOUtility.Md5(p1) end
+function CIOUtility.Md5(text) end
 
----@param p1 string
+--- Lower-case hex MD5 of a file in the data or package folder ("" when refused)
+---@param path string
 ---@return string
-function CIOUtility.Md5file(p1) end
+function CIOUtility.Md5file(path) end
 
----@param p1 string
+--- A file's text from the data or package folder ("" when refused or missing)
+---@param path string
 ---@return string
-function CIOUtility.ReadFile(p1) end
+function CIOUtility.ReadFile(path) end
 
----@param p1 string
----@param p2 string
----@param p3 string
-function CIOUtility.SaveFile(p1, p2, p3) end
+--- Writes text as UTF-16 to a file in the data folder, making the folder
+---@param content string
+---@param folder string
+---@param fileName string
+function CIOUtility.SaveFile(content, folder, fileName) end
 
----@param p1 string
+--- The text's UTF-16 bytes in Base64
+---@param text string
 ---@return string
-function CIOUtility.String2Base64(p1) end
+function CIOUtility.String2Base64(text) end
 
----@param p1 string
+--- The text's UTF-16 bytes as a string of 0s and 1s
+---@param text string
 ---@return string
-function CIOUtility.String2Binary(p1) end
+function CIOUtility.String2Binary(text) end
 
----@param p1 string
+--- The text as UTF-16 little-endian bytes
+---@param text string
 ---@return string
-function CIOUtility.String2Bytes(p1) end
+function CIOUtility.String2Bytes(text) end
 

@@ -1,15 +1,16 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A flip-book of sprites from an atlas bundle
 ---@class CImageFrameAnimation : Component
 ---@field atlasName string
 ---@field enabled boolean
----@field hasAtlas boolean (read-only)
----@field m_isInited boolean (read-only)
----@field m_spriteIndex integer (read-only)
----@field m_spriteMaxIndex integer (read-only)
----@field m_spriteNamePrefix string (read-only)
----@field m_switchingIntervalBase number (read-only)
+---@field hasAtlas boolean (read-only) True while an atlas is loaded
+---@field m_isInited boolean (read-only) True once an atlas is set up
+---@field m_spriteIndex integer (read-only) Index of the sprite shown
+---@field m_spriteMaxIndex integer (read-only) Number of sprites
+---@field m_spriteNamePrefix string (read-only) Sprite name prefix
+---@field m_switchingIntervalBase number (read-only) Seconds per sprite
 ---@field switchingInterval number
 CImageFrameAnimation = {}
 

@@ -1,21 +1,25 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Static calls into the phone's Java classes
 ---@class CJavaNativeAccessBridge : Component
 ---@field enabled boolean
----@field Instance CJavaNativeAccessBridge? (read-only)
+---@field Instance CJavaNativeAccessBridge? (read-only) The bridge component (nil before Init)
 CJavaNativeAccessBridge = {}
 
----@param p1 string
----@param p2 string
----@param p3? string
-function CJavaNativeAccessBridge.CallNativeFunc(p1, p2, p3) end
+--- Calls a static Java method (param nil: no argument)
+---@param classPath string
+---@param funcName string
+---@param param? string
+function CJavaNativeAccessBridge.CallNativeFunc(classPath, funcName, param) end
 
----@param p1 string
----@param p2 string
----@param p3? string
+--- Calls a static Java method and returns its text result
+---@param classPath string
+---@param funcName string
+---@param param? string
 ---@return string
-function CJavaNativeAccessBridge.CallNativeFuncReturnValue(p1, p2, p3) end
+function CJavaNativeAccessBridge.CallNativeFuncReturnValue(classPath, funcName, param) end
 
+--- Makes the bridge node once
 function CJavaNativeAccessBridge.Init() end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Settings of a jump loop (no tween of its own)
 ---@class CJumpLoopAnimation : Component
 ---@field duration number
 ---@field enabled boolean

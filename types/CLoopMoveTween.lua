@@ -1,11 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Swings its node between two points on a sine wave
 ---@class CLoopMoveTween : Component
 ---@field enabled boolean
 ---@field from Vector3
----@field m_DeltaVec3 Vector3
----@field m_Value number
+---@field m_DeltaVec3 Vector3 Half the distance between the two points
+---@field m_Value number Current phase in radians
 ---@field speed number
 ---@field to Vector3
 CLoopMoveTween = {}

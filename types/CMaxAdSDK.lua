@@ -1,16 +1,20 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Adverts; answers go to listenCallBack of the table's `this`
 ---@class CMaxAdSDK
 ---@field enabled boolean
 CMaxAdSDK = {}
 
----@param p1 string
-function CMaxAdSDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored receiver
+---@param param string
+function CMaxAdSDK:ListenCallBack(param) end
 
----@param p1 table
-function CMaxAdSDK.InitSDK(p1) end
+--- Stores the table whose `this` receives the answers
+---@param table table
+function CMaxAdSDK.InitSDK(table) end
 
----@param p1 string
-function CMaxAdSDK.ShowAd(p1) end
+--- Shows an advert
+---@param param string
+function CMaxAdSDK.ShowAd(param) end
 

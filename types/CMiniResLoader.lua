@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A per-screen cache in front of the resource manager, released with one Clear
 ---@class CMiniResLoader
 ---@overload fun(): CMiniResLoader
 CMiniResLoader = {}
 
+--- Releases every reference the loader holds
 function CMiniResLoader:Clear() end
 
 --- Loads in the background and calls callback(asset) (nil when missing); a cached asset at once
@@ -14,13 +16,15 @@ function CMiniResLoader:Clear() end
 ---@param kind? string
 function CMiniResLoader:LoadResAsync(abName, resName, callback, kind) end
 
----@param p1? string
----@param p2 string
----@param p3? string
+--- The asset now, cached for repeat requests; nil when missing or of another kind
+---@param abName? string
+---@param resName string
+---@param kind? string
 ---@return Asset
-function CMiniResLoader:LoadResSync(p1, p2, p3) end
+function CMiniResLoader:LoadResSync(abName, resName, kind) end
 
----@param p1 string
----@param p2 string
-function CMiniResLoader:UnloadRes(p1, p2) end
+--- Releases one cached asset
+---@param abName string
+---@param resName string
+function CMiniResLoader:UnloadRes(abName, resName) end
 

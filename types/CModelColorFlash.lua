@@ -1,12 +1,13 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Flashes a model's materials by ramping a colour ratio
 ---@class CModelColorFlash : Component
 ---@field colorRatioMax number
 ---@field colorRatioMin number
 ---@field enabled boolean
 ---@field flashSpeed number
----@field m_ChildMatList Material[] (read-only)
+---@field m_ChildMatList Material[] (read-only) The materials flashed
 ---@field m_ColorRatio number
 ---@field m_ColorRatioDirection integer
 ---@field m_DurationTime number

@@ -1,13 +1,15 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Moves a node to a point
 ---@class CMoveAction : CTweenAction
----@field m_Vector3 Vector3
+---@field m_Vector3 Vector3 Target position
 CMoveAction = {}
 
----@param p1? Node
----@param p2 Vector3
----@param p3 number
+--- Moves node to point over time seconds
+---@param node? Node
+---@param point Vector3
+---@param time number
 ---@return CMoveAction
-function CMoveAction.Allocate(p1, p2, p3) end
+function CMoveAction.Allocate(node, point, time) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A designer's note on a node; no behaviour
 ---@class CPlanInfo : Component
 ---@field Description string
 ---@field enabled boolean

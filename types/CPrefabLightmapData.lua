@@ -1,19 +1,23 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Baked lighting kept with a template and put back on its copies
 ---@class CPrefabLightmapData : Component
 ---@field enabled boolean
----@field previewName string
----@field recordNames string[] (read-only)
+---@field previewName string Record shown in the editor preview
+---@field recordNames string[] (read-only) Names of the saved records
 CPrefabLightmapData = {}
 
----@param p1? Node
+--- Every mesh renderer under a node
+---@param node? Node
 ---@return MeshRenderer?[]
-function CPrefabLightmapData:GetAllCom(p1) end
+function CPrefabLightmapData:GetAllCom(node) end
 
----@param p1 string
-function CPrefabLightmapData:LoadLightmap(p1) end
+--- Puts a recorded lightmap back on the renderers
+---@param name string
+function CPrefabLightmapData:LoadLightmap(name) end
 
----@param p1 string
-function CPrefabLightmapData:SaveLightmap(p1) end
+--- Records the renderers' lightmap settings under a name
+---@param name string
+function CPrefabLightmapData:SaveLightmap(name) end
 

@@ -1,17 +1,21 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Redeem codes; answers come to the stored callback
 ---@class CRedeemCodeSDK
 ---@field enabled boolean
 CRedeemCodeSDK = {}
 
----@param p1 string
-function CRedeemCodeSDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored callback
+---@param param string
+function CRedeemCodeSDK:ListenCallBack(param) end
 
----@param p1 table
----@param p2 function
-function CRedeemCodeSDK.InitSDK(p1, p2) end
+--- Stores the answer callback fn(table, param)
+---@param table table
+---@param fn function
+function CRedeemCodeSDK.InitSDK(table, fn) end
 
----@param p1 string
-function CRedeemCodeSDK.Request(p1) end
+--- Redeems a code
+---@param code string
+function CRedeemCodeSDK.Request(code) end
 

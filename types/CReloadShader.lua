@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Resolves the shaders of a node tree's materials again by name
 ---@class CReloadShader : Component
 ---@field enabled boolean
 CReloadShader = {}
 
+--- Re-resolves every material under the node; returns how many
 ---@return integer
 function CReloadShader:ReloadShader() end
 

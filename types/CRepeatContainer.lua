@@ -1,13 +1,15 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Runs one action a given number of times
 ---@class CRepeatContainer : IActionContainer
----@field m_RepeatCount integer
----@field m_RepeatMaxCount integer
+---@field m_RepeatCount integer Runs finished so far
+---@field m_RepeatMaxCount integer How many runs in all
 CRepeatContainer = {}
 
----@param p1? IAction
----@param p2 integer
+--- Repeats action count times
+---@param action? IAction
+---@param count integer
 ---@return CRepeatContainer
-function CRepeatContainer.Allocate(p1, p2) end
+function CRepeatContainer.Allocate(action, count) end
 

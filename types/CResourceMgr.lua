@@ -1,71 +1,87 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Loads assets from bundles, counting references per bundle and its dependencies
 ---@class CResourceMgr : Component
 ---@field enabled boolean
----@field Instance CResourceMgr? (read-only)
----@field s_TaskIdGenerator integer
+---@field Instance CResourceMgr? (read-only) The one resource manager
+---@field s_TaskIdGenerator integer Last background task id given out (ids run 1 to 1000000, then start again)
 CResourceMgr = {}
 
+--- Logs one line per loaded bundle record
 function CResourceMgr:DebugInfo() end
 
+--- Opens the asset root's manifest bundle (the framework calls it at start)
 function CResourceMgr:Init() end
 
----@param p1 string
+--- Opens a bundle, counted like a load; nil when its file did not open
+---@param abName string
 ---@return AssetBundle
-function CResourceMgr:LoadAssetBundle(p1) end
+function CResourceMgr:LoadAssetBundle(abName) end
 
----@param p1 string
----@param p2 string
+--- Loads an audio clip now
+---@param abName string
+---@param audioName string
 ---@return AudioClip
-function CResourceMgr:LoadAudio(p1, p2) end
+function CResourceMgr:LoadAudio(abName, audioName) end
 
----@param p1 string
----@param p2 string
+--- Loads a node template now
+---@param abName string
+---@param objName string
 ---@return NodeTemplate
-function CResourceMgr:LoadGameObject(p1, p2) end
+function CResourceMgr:LoadGameObject(abName, objName) end
 
----@param p1 string
+--- A loose image file of the asset root as a sprite; nil on failure
+---@param name string
 ---@return Sprite
-function CResourceMgr:LoadImage(p1) end
+function CResourceMgr:LoadImage(name) end
 
----@param p1 string
----@param p2 string
+--- Loads a material now
+---@param abName string
+---@param objName string
 ---@return Material
-function CResourceMgr:LoadMaterial(p1, p2) end
+function CResourceMgr:LoadMaterial(abName, objName) end
 
----@param p1 string
----@param p2 string
+--- Loads an asset of any kind now
+---@param abName string
+---@param resName string
 ---@return Asset
-function CResourceMgr:LoadObject(p1, p2) end
+function CResourceMgr:LoadObject(abName, resName) end
 
----@param p1? CLoadInfo
+--- Queues a background load; loadCompleted runs in a later frame; returns the task
+---@param loadInfo? CLoadInfo
 ---@return CAsyncLoadTask
-function CResourceMgr:LoadResAsync(p1) end
+function CResourceMgr:LoadResAsync(loadInfo) end
 
----@param p1? CLoadInfo
----@param p2? boolean
-function CResourceMgr:LoadResObject(p1, p2) end
+--- Loads a request's asset now (loadCompleted called at once) or in the background
+---@param loadInfo? CLoadInfo
+---@param isAsync? boolean
+function CResourceMgr:LoadResObject(loadInfo, isAsync) end
 
----@param p1 string
----@param p2 string
----@param p3? string
+--- Loads an asset now (kind: asset kind name, any when omitted); nil when the bundle lacks it
+---@param abName string
+---@param resName string
+---@param kind? string
 ---@return Asset
-function CResourceMgr:LoadResSync(p1, p2, p3) end
+function CResourceMgr:LoadResSync(abName, resName, kind) end
 
----@param p1 string
----@param p2 string
+--- Loads a sprite now
+---@param abName string
+---@param spriteName string
 ---@return Sprite
-function CResourceMgr:LoadSprite(p1, p2) end
+function CResourceMgr:LoadSprite(abName, spriteName) end
 
----@param p1 string
+--- A text asset of the built-in resources; nil when absent
+---@param resPath string
 ---@return TextAsset
-function CResourceMgr:ResLoadTextAsset(p1) end
+function CResourceMgr:ResLoadTextAsset(resPath) end
 
----@param p1 string
-function CResourceMgr:UnloadAssetBundle(p1) end
+--- Releases one reference on a bundle and its dependencies
+---@param abName string
+function CResourceMgr:UnloadAssetBundle(abName) end
 
----@param p1 string
+--- Lower-cases a bundle name and adds the bundle suffix when missing
+---@param name string
 ---@return string
-function CResourceMgr.FormatAssetBundlePostfix(p1) end
+function CResourceMgr.FormatAssetBundlePostfix(name) end
 

@@ -1,14 +1,16 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Rotates a node to Euler angles
 ---@class CRotateAction : CTweenAction
----@field m_Loop integer
----@field m_Vector2 Vector3
+---@field m_Loop integer Loop count of the rotation tween
+---@field m_Vector2 Vector3 Target Euler angles
 CRotateAction = {}
 
----@param p1? Node
----@param p2 Vector3
----@param p3 number
+--- Rotates node to the Euler angles over time seconds
+---@param node? Node
+---@param angles Vector3
+---@param time number
 ---@return CRotateAction
-function CRotateAction.Allocate(p1, p2, p3) end
+function CRotateAction.Allocate(node, angles, time) end
 

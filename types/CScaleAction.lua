@@ -1,13 +1,15 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Scales a node to a size
 ---@class CScaleAction : CTweenAction
----@field m_Vector3 Vector3
+---@field m_Vector3 Vector3 Target scale
 CScaleAction = {}
 
----@param p1? Node
----@param p2 Vector3
----@param p3 number
+--- Scales node to scale over time seconds
+---@param node? Node
+---@param scale Vector3
+---@param time number
 ---@return CScaleAction
-function CScaleAction.Allocate(p1, p2, p3) end
+function CScaleAction.Allocate(node, scale, time) end
 

@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Phone vibration
 ---@class CShakePhoneTools
 CShakePhoneTools = {}
 
----@param p1 integer
----@param p2 number
-function CShakePhoneTools.ShakePhone(p1, p2) end
+--- Vibrates for a time (the intensity is not used)
+---@param milliseconds integer
+---@param intensity number
+function CShakePhoneTools.ShakePhone(milliseconds, intensity) end
 

@@ -1,9 +1,10 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Strikes through an old price and flips to the new one
 ---@class CTextDiscountAnimation : Component
 ---@field enabled boolean
----@field m_Sequence Tween (read-only)
+---@field m_Sequence Tween (read-only) The running sequence
 ---@field readLineObject Node?
 CTextDiscountAnimation = {}
 

@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Timeline helpers
 ---@class CTimeLineTool
 CTimeLineTool = {}
 
----@param p1? Node
+--- The tracks bound in the node's playable director
+---@param node? Node
 ---@return PlayableBinding[]
-function CTimeLineTool.GetPlayableAssetsByPlayableDirector(p1) end
+function CTimeLineTool.GetPlayableAssetsByPlayableDirector(node) end
 

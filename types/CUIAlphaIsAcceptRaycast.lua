@@ -1,11 +1,13 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Lets only an image's opaque pixels take pointer hits
 ---@class CUIAlphaIsAcceptRaycast : Component
 ---@field enabled boolean
 CUIAlphaIsAcceptRaycast = {}
 
----@param p1 Vector2
+--- True where the image's alpha at the screen point is above the threshold
+---@param screenPoint Vector2
 ---@return boolean
-function CUIAlphaIsAcceptRaycast:IsRaycastLocationValid(p1) end
+function CUIAlphaIsAcceptRaycast:IsRaycastLocationValid(screenPoint) end
 

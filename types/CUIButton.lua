@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A button with click, long press, press animation and display states
 ---@class CUIButton : Button
 ---@field buttonStateGroup table
 ---@field colorMultiplier number
@@ -11,13 +12,13 @@
 ---@field highlightedColor Color
 ---@field highlightedTrigger string
 ---@field interactable boolean
----@field m_IsStartPress boolean (read-only)
----@field m_IsTriggerEvent boolean (read-only)
+---@field m_IsStartPress boolean (read-only) True while a press is held
+---@field m_IsTriggerEvent boolean (read-only) False once a long press fired, so the release does not click
 ---@field m_MultiTouchEnabled boolean
 ---@field m_NormalSize Vector3
 ---@field m_TargetSize Vector3
----@field m_longPressTime number (read-only)
----@field m_pointerType CUIButton.PointerType (read-only)
+---@field m_longPressTime number (read-only) Seconds of press that make a long press
+---@field m_pointerType CUIButton.PointerType (read-only) Last pointer event kind seen
 ---@field navigationEnabled boolean
 ---@field normalColor Color
 ---@field normalTrigger string
@@ -35,45 +36,57 @@
 ---@field transition integer
 CUIButton = {}
 
----@param p1 function
----@param p2? boolean
-function CUIButton:AddClick(p1, p2) end
+--- Adds a click action (not when the template already wired one); multiTouch lets other fingers click
+---@param fn function
+---@param multiTouch? boolean
+function CUIButton:AddClick(fn, multiTouch) end
 
----@param p1 function
-function CUIButton:AddClickTouch(p1) end
+--- Adds a single-finger click action
+---@param fn function
+function CUIButton:AddClickTouch(fn) end
 
----@param p1 function
----@param p2? boolean
-function CUIButton:AddLongPress(p1, p2) end
+--- Sets the long-press action, replacing an earlier one
+---@param fn function
+---@param multiTouch? boolean
+function CUIButton:AddLongPress(fn, multiTouch) end
 
----@param p1 integer
-function CUIButton:GoAnimation(p1) end
+--- Plays the scale punch: 0 press, 1 release
+---@param index integer
+function CUIButton:GoAnimation(index) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIButton:OnPointerClick(p1, p2) end
+--- Feeds a click
+---@param position? Vector2
+---@param delta? Vector2
+function CUIButton:OnPointerClick(position, delta) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIButton:OnPointerDown(p1, p2) end
+--- Feeds a pointer press at a screen position
+---@param position? Vector2
+---@param delta? Vector2
+function CUIButton:OnPointerDown(position, delta) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIButton:OnPointerExit(p1, p2) end
+--- Feeds the pointer leaving the button
+---@param position? Vector2
+---@param delta? Vector2
+function CUIButton:OnPointerExit(position, delta) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIButton:OnPointerUp(p1, p2) end
+--- Feeds a pointer release
+---@param position? Vector2
+---@param delta? Vector2
+function CUIButton:OnPointerUp(position, delta) end
 
+--- Feeds a submit (a keyboard press)
 function CUIButton:OnSubmit() end
 
+--- Removes the long-press action
 function CUIButton:RemoveLongPress() end
 
----@param p1 boolean
-function CUIButton:SetInteractable(p1) end
+--- Turns clicking on or off, tinting the image white or black
+---@param value boolean
+function CUIButton:SetInteractable(value) end
 
----@param p1 integer
-function CUIButton:SetShowState(p1) end
+--- Shows one of the button's display states by index
+---@param index integer
+function CUIButton:SetShowState(index) end
 
 ---@enum CUIButton.PointerType
 CUIButton.PointerType = {

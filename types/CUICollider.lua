@@ -1,18 +1,20 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A pointer hit area shaped by a polygon, drawing nothing
 ---@class CUICollider : Graphic
 ---@field alpha number
 ---@field color Color
 ---@field depth integer (read-only)
 ---@field enabled boolean
----@field gameObject Node? (read-only)
+---@field gameObject Node? (read-only) Its node
 ---@field points table
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
 CUICollider = {}
 
----@param p1 Vector2
+--- True when the screen point lies in the hit area
+---@param screenPoint Vector2
 ---@return boolean
-function CUICollider:Raycast(p1) end
+function CUICollider:Raycast(screenPoint) end
 

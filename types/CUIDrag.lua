@@ -1,22 +1,27 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Forwards drags on its node to a script table
 ---@class CUIDrag : Component
 ---@field enabled boolean
 CUIDrag = {}
 
----@param p1? table
-function CUIDrag:Init(p1) end
+--- Sets the table whose `this` gets the drag calls (nil clears)
+---@param listener? table
+function CUIDrag:Init(listener) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIDrag:OnBeginDrag(p1, p2) end
+--- Feeds the start of a drag
+---@param position? Vector2
+---@param delta? Vector2
+function CUIDrag:OnBeginDrag(position, delta) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIDrag:OnDrag(p1, p2) end
+--- Feeds a drag step
+---@param position? Vector2
+---@param delta? Vector2
+function CUIDrag:OnDrag(position, delta) end
 
----@param p1? Vector2
----@param p2? Vector2
-function CUIDrag:OnEndDrag(p1, p2) end
+--- Feeds the end of a drag
+---@param position? Vector2
+---@param delta? Vector2
+function CUIDrag:OnEndDrag(position, delta) end
 

@@ -1,68 +1,76 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A scrolling list that shows many entries with a few reused views
 ---@class CUINextList : Component
----@field activeList table (read-only)
+---@field activeList table (read-only) Visible views by layout index (a new table each read)
 ---@field adsorbRange number
 ---@field adsorbSize Vector2
 ---@field bufferSize number
 ---@field direction integer
 ---@field enabled boolean
----@field hideCount integer (read-only)
+---@field hideCount integer (read-only) Views waiting in the pool
 ---@field isAdsorb boolean
 ---@field isLoop boolean
 ---@field isScale boolean
----@field mAdsorbDirection CUINextList.EAdsorbDirection (read-only)
+---@field mAdsorbDirection CUINextList.EAdsorbDirection (read-only) Direction the list snaps towards after a drag
 ---@field m_AnimSpeed number
----@field m_EndIndex integer (read-only)
----@field m_IsDown boolean (read-only)
----@field m_IsInit boolean (read-only)
----@field m_IsRolling boolean (read-only)
----@field m_LoopVector3 Vector3 (read-only)
----@field m_MaxIndex integer (read-only)
+---@field m_EndIndex integer (read-only) Last visible layout index
+---@field m_IsDown boolean (read-only) True while the pointer is pressed on the list
+---@field m_IsInit boolean (read-only) True once Init has run
+---@field m_IsRolling boolean (read-only) True while a RollToIndex scroll runs
+---@field m_LoopVector3 Vector3 (read-only) Offset used to wrap a looping list
+---@field m_MaxIndex integer (read-only) Number of entries
 ---@field m_MaxVelocity number
----@field m_MousePos Vector3 (read-only)
----@field m_PoolSize integer (read-only)
+---@field m_MousePos Vector3 (read-only) Pointer position at the last press
+---@field m_PoolSize integer (read-only) Number of views made
 ---@field m_RollSpeed number
----@field m_ScrollFirstPosition number (read-only)
----@field m_ScrollLastPosition number (read-only)
----@field m_StartIndex integer (read-only)
+---@field m_ScrollFirstPosition number (read-only) Scroll position at the start of the drag
+---@field m_ScrollLastPosition number (read-only) Scroll position at the last frame
+---@field m_StartIndex integer (read-only) First visible layout index
 ---@field m_hideItemIndex integer
 ---@field spacing Vector2
 CUINextList = {}
 
----@param p1? function
----@param p2? table
-function CUINextList:BindValueChangedCallback(p1, p2) end
+--- Calls fn(table) whenever the list scrolls (nil clears)
+---@param fn? function
+---@param table? table
+function CUINextList:BindValueChangedCallback(fn, table) end
 
----@param p1 number
----@param p2? table
-function CUINextList:Init(p1, p2) end
+--- Builds the list for num entries; the first call keeps the table whose `this` gets the show/hide calls
+---@param num number
+---@param listener? table
+function CUINextList:Init(num, listener) end
 
----@param p1 integer
----@param p2 integer
----@param p3 number
----@param p4 number
----@param p5? number
----@param p6 function
-function CUINextList:ItemToIndex(p1, p2, p3, p4, p5, p6) end
+--- Scrolls to targetIndex while flying the startIndex view there, then calls callback
+---@param startIndex integer
+---@param targetIndex integer
+---@param contentSpeed number
+---@param itemSpeed number
+---@param delay? number
+---@param callback function
+function CUINextList:ItemToIndex(startIndex, targetIndex, contentSpeed, itemSpeed, delay, callback) end
 
+--- Shows every visible entry again
 function CUINextList:RefreshAllItem() end
 
----@param p1 integer
-function CUINextList:RefreshItemByItem(p1) end
+--- Shows one entry again if it is visible
+---@param index integer
+function CUINextList:RefreshItemByItem(index) end
 
----@param p1 integer
----@param p2 integer
----@param p3 number
----@param p4 integer
----@param p5? number
----@param p6 function
-function CUINextList:RollToIndex(p1, p2, p3, p4, p5, p6) end
+--- Scrolls to an entry (contentType 0 start edge, 1 centre, 2 end edge), then calls callback
+---@param index integer
+---@param contentType integer
+---@param speed number
+---@param ease integer
+---@param delay? number
+---@param callback function
+function CUINextList:RollToIndex(index, contentType, speed, ease, delay, callback) end
 
----@param p1 RectTransform
----@param p2 Vector2
-function CUINextList:SetRectTransformSize(p1, p2) end
+--- Resizes a rectangle about its pivot
+---@param rect RectTransform
+---@param size Vector2
+function CUINextList:SetRectTransformSize(rect, size) end
 
 ---@enum CUINextList.EAdsorbDirection
 CUINextList.EAdsorbDirection = {
@@ -76,10 +84,11 @@ CUINextList.EDirection = {
     Horizontal = 1,
 }
 
+--- One entry view of a list, reused as the list scrolls
 ---@class CUINextList.Item
----@field go Node? (read-only)
----@field index integer (read-only)
----@field x number (read-only)
----@field y number (read-only)
+---@field go Node? (read-only) The view's node
+---@field index integer (read-only) Data index it shows
+---@field x number (read-only) Its last local x (horizontal lists)
+---@field y number (read-only) Its last local y (vertical lists)
 CUINextList.Item = {}
 

@@ -1,21 +1,22 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Draws a particle effect inside the interface
 ---@class CUIParticleSystem : Graphic
 ---@field alpha number
 ---@field color Color
 ---@field csf ContentSizeFitter?
 ---@field depth integer (read-only)
 ---@field enabled boolean
----@field mainTexture Texture (read-only)
----@field particleRenderer ParticleSystemRenderer? (read-only)
----@field particleSprite Sprite
----@field particleSystem ParticleSystem? (read-only)
----@field particleTexture Texture
+---@field mainTexture Texture (read-only) The texture drawn with
+---@field particleRenderer ParticleSystemRenderer? (read-only) The effect's renderer
+---@field particleSprite Sprite Sprite of the particles (nil for none)
+---@field particleSystem ParticleSystem? (read-only) The effect drawn
+---@field particleTexture Texture Texture of the particles (nil for none)
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
----@field uvRect Vector4 (read-only)
----@field vertexCount integer (read-only)
+---@field uvRect Vector4 (read-only) Part of the texture used
+---@field vertexCount integer (read-only) Number of vertices built last
 CUIParticleSystem = {}
 
 --- The vertices built last: {position, color, uv0} per vertex, four per particle
@@ -26,5 +27,6 @@ function CUIParticleSystem:GetVertices(...) end
 ---@return boolean
 function CUIParticleSystem:Initialize() end
 
+--- Builds the vertices again now
 function CUIParticleSystem:Rebuild() end
 

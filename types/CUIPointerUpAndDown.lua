@@ -1,13 +1,16 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Runs actions when the pointer presses or releases its node
 ---@class CUIPointerUpAndDown : Component
 ---@field enabled boolean
 CUIPointerUpAndDown = {}
 
----@param p1 function
-function CUIPointerUpAndDown:OnAddPointerDownListener(p1) end
+--- Sets the press action
+---@param fn function
+function CUIPointerUpAndDown:OnAddPointerDownListener(fn) end
 
----@param p1 function
-function CUIPointerUpAndDown:OnAddPointerUpListener(p1) end
+--- Sets the release action
+---@param fn function
+function CUIPointerUpAndDown:OnAddPointerUpListener(fn) end
 

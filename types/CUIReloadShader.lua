@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Resolves the shaders of a UI tree's materials again by name
 ---@class CUIReloadShader : Component
 ---@field enabled boolean
 CUIReloadShader = {}
 
+--- Re-resolves every UI material under the node; returns how many
 ---@return integer
 function CUIReloadShader:ReloadShader() end
 

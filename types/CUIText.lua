@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- The game's interface text (nil text empties it)
 ---@class CUIText : Text
 ---@field alignByGeometry boolean
 ---@field alignment integer

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Interface text that shrinks its font to fit
 ---@class CUITextBestFit : CUIText
 ---@field VisibleLines integer (read-only)
 ---@field alignByGeometry boolean

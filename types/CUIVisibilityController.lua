@@ -1,10 +1,11 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Hides the children of a content rectangle while they are off screen
 ---@class CUIVisibilityController : Component
 ---@field enabled boolean
----@field m_isVisible boolean (read-only)
----@field m_maxX number (read-only)
----@field m_maxY number (read-only)
+---@field m_isVisible boolean (read-only) True while on screen
+---@field m_maxX number (read-only) Horizontal screen limit
+---@field m_maxY number (read-only) Vertical screen limit
 CUIVisibilityController = {}
 

@@ -1,34 +1,41 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Named pools of scene objects made from template nodes
 ---@class CUnityObjectPoolMgr
----@field Instance CUnityObjectPoolMgr? (read-only)
+---@field Instance CUnityObjectPoolMgr? (read-only) The one pool manager
 CUnityObjectPoolMgr = {}
 
----@param p1 string
+--- Takes an active copy from a pool (made when the pool is empty); nil for an unknown pool
+---@param name string
 ---@return Node?
-function CUnityObjectPoolMgr:Allocate(p1) end
+function CUnityObjectPoolMgr:Allocate(name) end
 
----@param p1 string
+--- True when a pool of that name exists
+---@param name string
 ---@return boolean
-function CUnityObjectPoolMgr:CheckIsExistPool(p1) end
+function CUnityObjectPoolMgr:CheckIsExistPool(name) end
 
----@param p1 string
-function CUnityObjectPoolMgr:ClearUnityObjectPool(p1) end
+--- Destroys a pool and its idle copies
+---@param name string
+function CUnityObjectPoolMgr:ClearUnityObjectPool(name) end
 
----@param p1 string
+--- The node holding a pool's idle copies, made when missing
+---@param name string
 ---@return Node?
-function CUnityObjectPoolMgr:CreatePoolRoot(p1) end
+function CUnityObjectPoolMgr:CreatePoolRoot(name) end
 
----@param p1? Node
----@param p2 string
----@param p3 integer
----@param p4 integer
+--- Makes a pool of copies of templateNode with initCount made up front
+---@param templateNode? Node
+---@param name string
+---@param maxCount integer
+---@param initCount integer
 ---@return CUnityObjectPool
-function CUnityObjectPoolMgr:CreateUnityObjectPool(p1, p2, p3, p4) end
+function CUnityObjectPoolMgr:CreateUnityObjectPool(templateNode, name, maxCount, initCount) end
 
----@param p1 string
----@param p2? Node
+--- Hands a copy back to its pool; false when the pool is unknown
+---@param name string
+---@param obj? Node
 ---@return boolean
-function CUnityObjectPoolMgr:Recycle(p1, p2) end
+function CUnityObjectPoolMgr:Recycle(name, obj) end
 

@@ -1,17 +1,21 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Live events from the server; answers come to the stored callback
 ---@class CVandrelActivitysSDK
 ---@field enabled boolean
 CVandrelActivitysSDK = {}
 
----@param p1 string
-function CVandrelActivitysSDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored callback
+---@param param string
+function CVandrelActivitysSDK:ListenCallBack(param) end
 
----@param p1 string
-function CVandrelActivitysSDK.GetActivitysData(p1) end
+--- Asks for the events' data
+---@param param string
+function CVandrelActivitysSDK.GetActivitysData(param) end
 
----@param p1 table
----@param p2 function
-function CVandrelActivitysSDK.InitSDK(p1, p2) end
+--- Stores the answer callback fn(table, param)
+---@param table table
+---@param fn function
+function CVandrelActivitysSDK.InitSDK(table, fn) end
 

@@ -1,23 +1,30 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Analytics events sent to the phone's SDK
 ---@class CVandrelAnalyticsSDK
 CVandrelAnalyticsSDK = {}
 
----@param p1 string
-function CVandrelAnalyticsSDK.AdjustEvent(p1) end
+--- Sends an attribution event by token
+---@param token string
+function CVandrelAnalyticsSDK.AdjustEvent(token) end
 
----@param p1 string
-function CVandrelAnalyticsSDK.CustomEvent(p1) end
+--- Sends an event text
+---@param event string
+function CVandrelAnalyticsSDK.CustomEvent(event) end
 
----@param p1 string
-function CVandrelAnalyticsSDK.CustomEventErrorCatch(p1) end
+--- Sends an error report text
+---@param event string
+function CVandrelAnalyticsSDK.CustomEventErrorCatch(event) end
 
+--- Prepares the SDK
 function CVandrelAnalyticsSDK.InitSDK() end
 
----@param p1 string
-function CVandrelAnalyticsSDK.SetDynamicSuperPropertiesDelegate(p1) end
+--- Sets the properties sent with every event
+---@param properties string
+function CVandrelAnalyticsSDK.SetDynamicSuperPropertiesDelegate(properties) end
 
----@param p1 string
-function CVandrelAnalyticsSDK.SetUserTypeProperty(p1) end
+--- Sets the user type property
+---@param value string
+function CVandrelAnalyticsSDK.SetUserTypeProperty(value) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- On-screen log window for testers
 ---@class CVandrelDebugConsole : Component
 ---@field collectError boolean
 ---@field collectLog boolean

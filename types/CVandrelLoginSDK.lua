@@ -1,25 +1,32 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Account login through the phone's SDK; answers come to the stored callback
 ---@class CVandrelLoginSDK
 ---@field enabled boolean
 CVandrelLoginSDK = {}
 
----@param p1 string
-function CVandrelLoginSDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored callback
+---@param param string
+function CVandrelLoginSDK:ListenCallBack(param) end
 
----@param p1 string
-function CVandrelLoginSDK.BindThirdAccount(p1) end
+--- Links a third-party account
+---@param accountType string
+function CVandrelLoginSDK.BindThirdAccount(accountType) end
 
----@param p1 table
----@param p2 function
-function CVandrelLoginSDK.InitSDK(p1, p2) end
+--- Stores the answer callback fn(table, param) (a second call keeps the first)
+---@param table table
+---@param fn function
+function CVandrelLoginSDK.InitSDK(table, fn) end
 
----@param p1 string
-function CVandrelLoginSDK.Login(p1) end
+--- Starts a login of a kind
+---@param loginType string
+function CVandrelLoginSDK.Login(loginType) end
 
+--- Asks for the player's country code
 function CVandrelLoginSDK.RequestCountryCode() end
 
----@param p1 string
-function CVandrelLoginSDK.SetCreateRoleTimeStamp(p1) end
+--- Sends the role creation time
+---@param timeStamp string
+function CVandrelLoginSDK.SetCreateRoleTimeStamp(timeStamp) end
 

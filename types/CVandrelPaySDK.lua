@@ -1,35 +1,46 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Purchases through the phone's SDK; answers come to the stored callback
 ---@class CVandrelPaySDK
 ---@field enabled boolean
 CVandrelPaySDK = {}
 
----@param p1 string
-function CVandrelPaySDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored callback
+---@param param string
+function CVandrelPaySDK:ListenCallBack(param) end
 
----@param p1 string
-function CVandrelPaySDK.AghanimDsPay(p1) end
+--- Starts a web store purchase
+---@param param string
+function CVandrelPaySDK.AghanimDsPay(param) end
 
----@param p1 string
-function CVandrelPaySDK.CostAghanimItem(p1) end
+--- Consumes a web store item
+---@param param string
+function CVandrelPaySDK.CostAghanimItem(param) end
 
----@param p1 string
-function CVandrelPaySDK.CostOrder(p1) end
+--- Consumes an order
+---@param param string
+function CVandrelPaySDK.CostOrder(param) end
 
+--- Asks for orders not yet consumed
 function CVandrelPaySDK.GetUnconsumeOrderList() end
 
----@param p1 table
----@param p2 function
-function CVandrelPaySDK.InitSDK(p1, p2) end
+--- Stores the answer callback fn(table, param)
+---@param table table
+---@param fn function
+function CVandrelPaySDK.InitSDK(table, fn) end
 
----@param p1 string
-function CVandrelPaySDK.Pay(p1) end
+--- Starts a purchase
+---@param param string
+function CVandrelPaySDK.Pay(param) end
 
----@param p1 string
-function CVandrelPaySDK.PullPurchaseProducts(p1) end
+--- Asks for the product list
+---@param param string
+function CVandrelPaySDK.PullPurchaseProducts(param) end
 
+--- Asks for the web store's parameters
 function CVandrelPaySDK.RequestAghanimDynamicParameter() end
 
+--- Asks for the web store's items
 function CVandrelPaySDK.RequestAghanimItem() end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Writes the frame rate into a text widget
 ---@class CVandrelPerformancePanel : Component
 ---@field FPSText Text?
 ---@field enabled boolean

@@ -1,24 +1,31 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Saved game data on the server; answers come to the stored callback
 ---@class CVandrelServerSDK
 ---@field enabled boolean
 CVandrelServerSDK = {}
 
----@param p1 string
-function CVandrelServerSDK:ListenCallBack(p1) end
+--- Hands an SDK answer to the stored callback
+---@param param string
+function CVandrelServerSDK:ListenCallBack(param) end
 
+--- Deletes the saved data
 function CVandrelServerSDK.DeleteData() end
 
----@param p1 table
----@param p2 function
-function CVandrelServerSDK.InitSDK(p1, p2) end
+--- Stores the answer callback fn(table, param)
+---@param table table
+---@param fn function
+function CVandrelServerSDK.InitSDK(table, fn) end
 
----@param p1 string
-function CVandrelServerSDK.ModifyDiamondData(p1) end
+--- Changes the diamond balance
+---@param param string
+function CVandrelServerSDK.ModifyDiamondData(param) end
 
+--- Asks for the saved game data
 function CVandrelServerSDK.RequestGameData() end
 
----@param p1 string
-function CVandrelServerSDK.UploadGameData(p1) end
+--- Uploads the game data
+---@param gameData string
+function CVandrelServerSDK.UploadGameData(gameData) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Renders the scene from its node
 ---@class Camera : Component
 ---@field backgroundColor Color
 ---@field clearFlags integer
@@ -8,10 +9,10 @@
 ---@field depth number
 ---@field enabled boolean
 ---@field farClipPlane number
----@field fieldOfView number
+---@field fieldOfView number Vertical field of view in degrees
 ---@field nearClipPlane number
----@field orthographic boolean
----@field orthographicSize number
----@field main Camera? (read-only)
+---@field orthographic boolean True for an orthographic camera
+---@field orthographicSize number Half the view height for an orthographic camera
+---@field main Camera? (read-only) The first enabled camera tagged as main
 Camera = {}
 

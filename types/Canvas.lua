@@ -1,9 +1,10 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- The root of an interface tree
 ---@class Canvas : Component
 ---@field enabled boolean
----@field isRootCanvas boolean (read-only)
+---@field isRootCanvas boolean (read-only) True when no canvas is above it
 ---@field overrideSorting boolean
 ---@field pixelPerfect boolean
 ---@field referencePixelsPerUnit number
@@ -12,5 +13,6 @@
 ---@field sortingOrder integer
 Canvas = {}
 
+--- Lays out every canvas now
 function Canvas.ForceUpdateCanvases() end
 

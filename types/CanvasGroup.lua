@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Alpha and input settings for a whole subtree
 ---@class CanvasGroup : Component
 ---@field alpha number
 ---@field blocksRaycasts boolean

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Scales a canvas to the screen
 ---@class CanvasScaler : Component
 ---@field enabled boolean
 ---@field matchWidthOrHeight number

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A capsule collision shape
 ---@class CapsuleCollider : Collider
 ---@field center Vector3
 ---@field direction integer

@@ -1,18 +1,20 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A 3D collision shape
 ---@class Collider : Component
----@field attachedRigidbody Rigidbody? (read-only)
----@field boundsCenter Vector3 (read-only)
----@field boundsSize Vector3 (read-only)
+---@field attachedRigidbody Rigidbody? (read-only) The body it belongs to (nil for none)
+---@field boundsCenter Vector3 (read-only) World centre of its bounds
+---@field boundsSize Vector3 (read-only) World size of its bounds
 ---@field enabled boolean
----@field gameObject Node? (read-only)
+---@field gameObject Node? (read-only) Its node
 ---@field isTrigger boolean
 Collider = {}
 
----@param p1 Ray
----@param p2 number
+--- True and the hit when the ray meets this collider within maxDistance
+---@param ray Ray
+---@param maxDistance number
 ---@return boolean
 ---@return RaycastHit
-function Collider:Raycast(p1, p2) end
+function Collider:Raycast(ray, maxDistance) end
 

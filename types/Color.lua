@@ -1,22 +1,24 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A colour with channels 0 to 1 (a value, copied)
 ---@class Color
----@field a number
----@field b number
----@field g number
----@field r number
----@field black Color (read-only)
----@field clear Color (read-only)
----@field white Color (read-only)
+---@field a number Alpha, 0 to 1
+---@field b number Blue, 0 to 1
+---@field g number Green, 0 to 1
+---@field r number Red, 0 to 1
+---@field black Color (read-only) (0, 0, 0, 1)
+---@field clear Color (read-only) (0, 0, 0, 0)
+---@field white Color (read-only) (1, 1, 1, 1)
 ---@overload fun(): Color
----@overload fun(p1: number, p2: number, p3: number): Color
----@overload fun(p1: number, p2: number, p3: number, p4: number): Color
+---@overload fun(r: number, g: number, b: number): Color
+---@overload fun(r: number, g: number, b: number, a: number): Color
 Color = {}
 
----@param p1 Color
----@param p2 Color
----@param p3 number
+--- The colour a fraction t of the way from a to b
+---@param a Color
+---@param b Color
+---@param t number
 ---@return Color
-function Color.Lerp(p1, p2, p3) end
+function Color.Lerp(a, b, t) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A 2D line-strip shape
 ---@class EdgeCollider2D : Collider2D
 ---@field bounciness number
 ---@field density number

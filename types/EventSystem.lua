@@ -1,19 +1,22 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Delivers pointer events to the interface
 ---@class EventSystem : Component
----@field currentSelectedGameObject Node? (read-only)
+---@field currentSelectedGameObject Node? (read-only) The selected node
 ---@field enabled boolean
 ---@field firstSelectedGameObject Node?
 ---@field pixelDragThreshold integer
 ---@field sendNavigationEvents boolean
----@field current EventSystem? (read-only)
+---@field current EventSystem? (read-only) The active event system
 EventSystem = {}
 
----@param p1? integer
+--- True when the pointer (or a finger id) is over an interface element
+---@param pointerId? integer
 ---@return boolean
-function EventSystem:IsPointerOverGameObject(p1) end
+function EventSystem:IsPointerOverGameObject(pointerId) end
 
----@param p1? Node
-function EventSystem:SetSelectedGameObject(p1) end
+--- Selects a node (nil clears)
+---@param node? Node
+function EventSystem:SetSelectedGameObject(node) end
 

@@ -1,14 +1,17 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Calls script functions for chosen pointer events on its node
 ---@class EventTrigger : Component
 ---@field enabled boolean
 EventTrigger = {}
 
----@param p1 EventTrigger.EventTriggerType
----@param p2 function
-function EventTrigger:AddListener(p1, p2) end
+--- Calls fn(eventData) for events of a type
+---@param type EventTrigger.EventTriggerType
+---@param fn function
+function EventTrigger:AddListener(type, fn) end
 
+--- Removes every entry
 function EventTrigger:ClearTriggers() end
 
 ---@enum EventTrigger.EventTriggerType

@@ -1,17 +1,20 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Plays baked vertex animation clips on a renderer
 ---@class GPUAnimator
----@field animationTime Vector4 (read-only)
----@field currentAnimation string? (read-only)
----@field currentAnimationTime number (read-only)
----@overload fun(p1?: Renderer, p2: AnimationClipInfo[], p3: integer): GPUAnimator
+---@field animationTime Vector4 (read-only) The frame vector last given to the shader
+---@field currentAnimation string? (read-only) Name of the current clip (nil for none)
+---@field currentAnimationTime number (read-only) Seconds into the current clip
+---@overload fun(renderer?: Renderer, clips: AnimationClipInfo[], defaultAnimationIndex: integer): GPUAnimator
 GPUAnimator = {}
 
----@param p1 number
-function GPUAnimator:OnUpdate(p1) end
+--- Advances the clip and tells the shader the frame
+---@param deltaTime number
+function GPUAnimator:OnUpdate(deltaTime) end
 
----@param p1 string
----@param p2 boolean
-function GPUAnimator:PlayAnimation(p1, p2) end
+--- Makes a clip current by name (unknown names change nothing)
+---@param name string
+---@param isLoop boolean
+function GPUAnimator:PlayAnimation(name, isLoop) end
 

@@ -1,34 +1,41 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Something drawn in the interface
 ---@class Graphic : Component
 ---@field alpha number
----@field canvas Canvas? (read-only)
+---@field canvas Canvas? (read-only) The canvas it draws on
 ---@field color Color
 ---@field depth integer (read-only)
 ---@field enabled boolean
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
----@field rectTransform RectTransform? (read-only)
+---@field rectTransform RectTransform? (read-only) Its rectangle
 Graphic = {}
 
----@param p1 number
----@param p2 number
----@param p3 boolean
-function Graphic:CrossFadeAlpha(p1, p2, p3) end
+--- Fades its tint alpha over time
+---@param alpha number
+---@param duration number
+---@param ignoreTimeScale boolean
+function Graphic:CrossFadeAlpha(alpha, duration, ignoreTimeScale) end
 
----@param p1 Color
----@param p2 number
----@param p3 boolean
----@param p4 boolean
-function Graphic:CrossFadeColor(p1, p2, p3, p4) end
+--- Fades its tint to a colour over time
+---@param color Color
+---@param duration number
+---@param ignoreTimeScale boolean
+---@param useAlpha boolean
+function Graphic:CrossFadeColor(color, duration, ignoreTimeScale, useAlpha) end
 
+--- Its alpha times its canvas groups' alphas
 ---@return number
 function Graphic:GetInheritedAlpha() end
 
+--- Rebuilds its layout, vertices and material
 function Graphic:SetAllDirty() end
 
+--- Lays it out again
 function Graphic:SetLayoutDirty() end
 
+--- Rebuilds its vertices
 function Graphic:SetVerticesDirty() end
 

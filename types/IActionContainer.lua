@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- An action holding child actions
 ---@class IActionContainer : IAction
 IActionContainer = {}
 

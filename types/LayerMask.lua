@@ -1,21 +1,26 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Layer numbers, names and masks
 ---@class LayerMask
 LayerMask = {}
 
+--- A mask of named layers, given as names or one table of names
 ---@param ... any
 function LayerMask.GetMask(...) end
 
----@param p1 integer
+--- The name of a layer number ("" when unnamed)
+---@param layer integer
 ---@return string
-function LayerMask.LayerToName(p1) end
+function LayerMask.LayerToName(layer) end
 
----@param p1 string
+--- The layer number of a name (-1 when unknown)
+---@param name string
 ---@return integer
-function LayerMask.NameToLayer(p1) end
+function LayerMask.NameToLayer(name) end
 
----@param p1 integer
----@param p2 string
-function LayerMask.SetLayerName(p1, p2) end
+--- Names a layer number
+---@param layer integer
+---@param name string
+function LayerMask.SetLayerName(layer, name) end
 

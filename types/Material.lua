@@ -1,44 +1,54 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A shader and its property values
 ---@class Material : Asset
----@field shader string
----@overload fun(p1: string, p2: string): Material
+---@field shader string The shader name
+---@overload fun(name: string, shader: string): Material
 Material = {}
 
----@param p1 string
+--- A colour property's value; nil when not set
+---@param name string
 ---@return Color?
-function Material:GetColor(p1) end
+function Material:GetColor(name) end
 
----@param p1 string
+--- A number property's value
+---@param name string
 ---@return number?
-function Material:GetFloat(p1) end
+function Material:GetFloat(name) end
 
----@param p1 string
+--- The name of the texture set on a property
+---@param name string
 ---@return string?
-function Material:GetTextureName(p1) end
+function Material:GetTextureName(name) end
 
----@param p1 string
+--- A vector property's value; nil when not set
+---@param name string
 ---@return Vector4?
-function Material:GetVector(p1) end
+function Material:GetVector(name) end
 
----@param p1 string
+--- True when the material has the property
+---@param name string
 ---@return boolean
-function Material:HasProperty(p1) end
+function Material:HasProperty(name) end
 
----@param p1 string
----@param p2 Color
-function Material:SetColor(p1, p2) end
+--- Sets a colour property
+---@param name string
+---@param color Color
+function Material:SetColor(name, color) end
 
----@param p1 string
----@param p2 number
-function Material:SetFloat(p1, p2) end
+--- Sets a number property
+---@param name string
+---@param value number
+function Material:SetFloat(name, value) end
 
----@param p1 string
----@param p2? Texture
-function Material:SetTexture(p1, p2) end
+--- Sets a texture property (nil clears)
+---@param name string
+---@param texture? Texture
+function Material:SetTexture(name, texture) end
 
----@param p1 string
----@param p2 Vector4
-function Material:SetVector(p1, p2) end
+--- Sets a vector property
+---@param name string
+---@param value Vector4
+function Material:SetVector(name, value) end
 

@@ -1,28 +1,33 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Triangles with vertex data; scripts may build one
 ---@class Mesh : Asset
----@field colors Color[]
----@field normals Vector3[]
----@field subMeshCount integer (read-only)
----@field uv Vector2[]
----@field uv2 Vector2[]
----@field vertexCount integer (read-only)
----@field vertices Vector3[]
+---@field colors Color[] Vertex colours
+---@field normals Vector3[] Vertex normals
+---@field subMeshCount integer (read-only) Number of sub-meshes
+---@field uv Vector2[] First texture coordinates
+---@field uv2 Vector2[] Second texture coordinates (lightmaps)
+---@field vertexCount integer (read-only) Number of vertices
+---@field vertices Vector3[] Vertex positions
 ---@overload fun(): Mesh
----@overload fun(p1: string): Mesh
+---@overload fun(name: string): Mesh
 Mesh = {}
 
----@param p1? integer
+--- A sub-mesh's vertex indices
+---@param submesh? integer
 ---@return integer[]
-function Mesh:GetTriangles(p1) end
+function Mesh:GetTriangles(submesh) end
 
+--- Computes the bounds from the vertices
 function Mesh:RecalculateBounds() end
 
+--- Computes normals from the triangles
 function Mesh:RecalculateNormals() end
 
----@param p1 integer[]
----@param p2? integer
+--- Sets a sub-mesh's triangles as vertex index triples
+---@param indices integer[]
+---@param submesh? integer
 ---@return boolean
-function Mesh:SetTriangles(p1, p2) end
+function Mesh:SetTriangles(indices, submesh) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A triangle mesh collision shape
 ---@class MeshCollider : Collider
 ---@field enabled boolean
 ---@field isTrigger boolean
@@ -8,7 +9,8 @@
 ---@field vertices table
 MeshCollider = {}
 
----@param p1 Vector3[]
----@param p2 integer[]
-function MeshCollider:SetMesh(p1, p2) end
+--- Sets the shape from vertices and index triples
+---@param vertices Vector3[]
+---@param triangles integer[]
+function MeshCollider:SetMesh(vertices, triangles) end
 

@@ -1,8 +1,9 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Holds the mesh a node's renderer draws
 ---@class MeshFilter : Component
 ---@field enabled boolean
----@field sharedMesh Mesh
+---@field sharedMesh Mesh The mesh (nil for none)
 MeshFilter = {}
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Draws the mesh of the node's mesh filter
 ---@class MeshRenderer : Renderer
 ---@field enabled boolean
 ---@field lightmapIndex integer

@@ -3,13 +3,13 @@
 
 --- A scene object: name, active flag, layer, transform, components and children
 ---@class Node : Object
----@field activeInHierarchy boolean (read-only)
----@field activeSelf boolean (read-only)
----@field childCount integer (read-only)
----@field layer integer
----@field name string
----@field parent Node? (read-only)
----@field transform Transform (read-only)
+---@field activeInHierarchy boolean (read-only) True when it and all its parents are active
+---@field activeSelf boolean (read-only) Its own active flag
+---@field childCount integer (read-only) Number of children
+---@field layer integer Layer number, 0 to 31
+---@field name string The node's name
+---@field parent Node? (read-only) Its parent node (nil at the root)
+---@field transform Transform (read-only) Its transform
 ---@overload fun(name?: string): Node?
 Node = {}
 
@@ -21,6 +21,7 @@ function Node:AddComponent(typeName) end
 --- Destroys the node at the end of the frame; references then read nil in IsNull
 function Node:Destroy() end
 
+--- Keeps this root node alive across scene loads
 function Node:DontDestroyOnLoad() end
 
 --- A descendant by a path of names ("a/b"); nil when none
@@ -44,18 +45,20 @@ function Node:GetComponent(typeName) end
 ---@return Node?
 function Node:Instantiate(parent, worldPositionStays) end
 
----@param p1 string
----@param p2? string
+--- Calls the named declared method on each of its components; false when none has it
+---@param method string
+---@param text? string
 ---@return boolean
-function Node:SendMessage(p1, p2) end
+function Node:SendMessage(method, text) end
 
 --- Activates or deactivates the node (and so its children)
 ---@param active boolean
 function Node:SetActive(active) end
 
----@param p1? Node
----@param p2? boolean
-function Node:SetParent(p1, p2) end
+--- Moves it under parent (nil: the root); worldPositionStays keeps its world placement (default true)
+---@param parent? Node
+---@param worldPositionStays? boolean
+function Node:SetParent(parent, worldPositionStays) end
 
 --- The first active node of a name in the scene
 ---@param name string

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A particle effect on a node
 ---@class ParticleSystem : Component
 ---@field burstCounts table
 ---@field burstTimes table
@@ -11,13 +12,13 @@
 ---@field emissionEnabled boolean
 ---@field enabled boolean
 ---@field gravityModifier number
----@field isPaused boolean (read-only)
----@field isPlaying boolean (read-only)
+---@field isPaused boolean (read-only) True while paused
+---@field isPlaying boolean (read-only) True while emitting
 ---@field loop boolean
 ---@field maxParticles integer
 ---@field numTilesX integer
 ---@field numTilesY integer
----@field particleCount integer (read-only)
+---@field particleCount integer (read-only) Number of live particles
 ---@field playOnAwake boolean
 ---@field randomSeed integer
 ---@field rateOverTime number
@@ -54,9 +55,10 @@
 ---@field startSpeedMax number
 ---@field startSpeedMin number
 ---@field textureSheetEnabled boolean
----@field time number (read-only)
+---@field time number (read-only) Seconds the effect has played
 ParticleSystem = {}
 
+--- Removes the live particles
 function ParticleSystem:Clear() end
 
 --- Adds count particles now
@@ -67,9 +69,11 @@ function ParticleSystem:Emit(count) end
 ---@return Particle[]
 function ParticleSystem:GetParticles() end
 
+--- True while playing or while particles remain
 ---@return boolean
 function ParticleSystem:IsAlive() end
 
+--- Starts emitting
 function ParticleSystem:Play() end
 
 --- Replaces the live particles
@@ -82,6 +86,7 @@ function ParticleSystem:SetParticles(particles) end
 ---@param restart? boolean
 function ParticleSystem:Simulate(t, withChildren, restart) end
 
----@param p1? boolean
-function ParticleSystem:Stop(p1) end
+--- Stops emitting; clear also removes the live particles
+---@param clear? boolean
+function ParticleSystem:Stop(clear) end
 

@@ -1,13 +1,14 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Draws a particle effect
 ---@class ParticleSystemRenderer : Component
 ---@field enabled boolean
 ---@field lengthScale number
 ---@field lightmapIndex integer
 ---@field lightmapScaleOffset Vector4
 ---@field renderMode integer
----@field sharedMaterial Material
+---@field sharedMaterial Material The material drawn with
 ---@field sortingOrder integer
 ParticleSystemRenderer = {}
 

@@ -1,20 +1,23 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- 3D ray casts against colliders
 ---@class Physics
 Physics = {}
 
----@param p1 Ray
----@param p2? number
----@param p3? integer
+--- True and the nearest hit along a ray (or from origin along direction) within distance on the mask's layers
+---@param ray Ray
+---@param distance? number
+---@param layerMask? integer
 ---@return boolean
 ---@return RaycastHit
----@overload fun(p1: Vector3, p2: Vector3, p3?: number, p4?: integer): boolean, RaycastHit
-function Physics.Raycast(p1, p2, p3) end
+---@overload fun(origin: Vector3, direction: Vector3, distance?: number, layerMask?: integer): boolean, RaycastHit
+function Physics.Raycast(ray, distance, layerMask) end
 
----@param p1 Ray
----@param p2? number
----@param p3? integer
+--- Every hit along a ray within distance, nearest first
+---@param ray Ray
+---@param distance? number
+---@param layerMask? integer
 ---@return RaycastHit[]
-function Physics.RaycastAll(p1, p2, p3) end
+function Physics.RaycastAll(ray, distance, layerMask) end
 

@@ -1,30 +1,37 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Plays a timeline on a node
 ---@class PlayableDirector : Component
 ---@field duration number (read-only)
 ---@field enabled boolean
 ---@field extrapolationMode integer
 ---@field playOnAwake boolean
 ---@field playableAsset string
----@field state PlayableDirector.PlayState (read-only)
+---@field state PlayableDirector.PlayState (read-only) Playing or paused
 ---@field time number
 PlayableDirector = {}
 
+--- Applies the timeline at its current time
 function PlayableDirector:Evaluate() end
 
----@param p1? TrackAsset
+--- The object a track drives (nil for none)
+---@param track? TrackAsset
 ---@return Object?
-function PlayableDirector:GetGenericBinding(p1) end
+function PlayableDirector:GetGenericBinding(track) end
 
+--- Pauses at the current time
 function PlayableDirector:Pause() end
 
+--- Plays from the current time
 function PlayableDirector:Play() end
 
----@param p1? TrackAsset
----@param p2? Object
-function PlayableDirector:SetGenericBinding(p1, p2) end
+--- Sets the object a track drives
+---@param track? TrackAsset
+---@param target? Object
+function PlayableDirector:SetGenericBinding(track, target) end
 
+--- Stops and rewinds
 function PlayableDirector:Stop() end
 
 ---@enum PlayableDirector.DirectorWrapMode

@@ -1,51 +1,59 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A rotation (a value, copied)
 ---@class Quaternion
----@field eulerAngles Vector3 (read-only)
----@field w number
----@field x number
----@field y number
----@field z number
----@field identity Quaternion (read-only)
+---@field eulerAngles Vector3 (read-only) The rotation as Euler angles in degrees
+---@field w number w component
+---@field x number x component
+---@field y number y component
+---@field z number z component
+---@field identity Quaternion (read-only) No rotation
 ---@overload fun(): Quaternion
----@overload fun(p1: number, p2: number, p3: number, p4: number): Quaternion
+---@overload fun(x: number, y: number, z: number, w: number): Quaternion
 Quaternion = {}
 
----@param p1 Quaternion
----@param p2 Quaternion
+--- Angle between two rotations in degrees
+---@param a Quaternion
+---@param b Quaternion
 ---@return number
-function Quaternion.Angle(p1, p2) end
+function Quaternion.Angle(a, b) end
 
----@param p1 number
----@param p2 Vector3
+--- A rotation of angle degrees about an axis
+---@param angle number
+---@param axis Vector3
 ---@return Quaternion
-function Quaternion.AngleAxis(p1, p2) end
+function Quaternion.AngleAxis(angle, axis) end
 
----@param p1 Quaternion
----@param p2 Quaternion
+--- Dot product
+---@param a Quaternion
+---@param b Quaternion
 ---@return number
-function Quaternion.Dot(p1, p2) end
+function Quaternion.Dot(a, b) end
 
----@param p1 number
----@param p2 number
----@param p3 number
+--- A rotation from Euler angles in degrees (three numbers or a Vector3)
+---@param x number
+---@param y number
+---@param z number
 ---@return Quaternion
----@overload fun(p1: Vector3): Quaternion
-function Quaternion.Euler(p1, p2, p3) end
+---@overload fun(euler: Vector3): Quaternion
+function Quaternion.Euler(x, y, z) end
 
----@param p1 Quaternion
+--- The opposite rotation
+---@param rotation Quaternion
 ---@return Quaternion
-function Quaternion.Inverse(p1) end
+function Quaternion.Inverse(rotation) end
 
----@param p1 Vector3
+--- A rotation looking along forward with up (world up when omitted)
+---@param forward Vector3
 ---@return Quaternion
----@overload fun(p1: Vector3, p2: Vector3): Quaternion
-function Quaternion.LookRotation(p1) end
+---@overload fun(forward: Vector3, up: Vector3): Quaternion
+function Quaternion.LookRotation(forward) end
 
----@param p1 Quaternion
----@param p2 Quaternion
----@param p3 number
+--- Spherical interpolation from a to b by t
+---@param a Quaternion
+---@param b Quaternion
+---@param t number
 ---@return Quaternion
-function Quaternion.Slerp(p1, p2, p3) end
+function Quaternion.Slerp(a, b, t) end
 

@@ -1,38 +1,43 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A node's rectangle in the interface, placed by anchors, pivot and size
 ---@class RectTransform : Transform
----@field anchorMax Vector2
----@field anchorMin Vector2
----@field anchoredPosition Vector2
----@field anchoredPosition3D Vector3
+---@field anchorMax Vector2 Upper-right anchor as a fraction of the parent
+---@field anchorMin Vector2 Lower-left anchor as a fraction of the parent
+---@field anchoredPosition Vector2 Pivot position relative to the anchors
+---@field anchoredPosition3D Vector3 Anchored position with z
 ---@field enabled boolean
 ---@field localEulerAngles Vector3
 ---@field localPosition Vector3
 ---@field localRotation Quaternion
 ---@field localScale Vector3
----@field offsetMax Vector2
----@field offsetMin Vector2
----@field pivot Vector2
----@field rect table<string, number> (read-only)
----@field rectValue Vector4 (read-only)
----@field sizeDelta Vector2
+---@field offsetMax Vector2 Upper-right corner relative to the upper-right anchor
+---@field offsetMin Vector2 Lower-left corner relative to the lower-left anchor
+---@field pivot Vector2 The point it is placed and scaled about, as a fraction of its size
+---@field rect table<string, number> (read-only) Local rectangle as {x, y, width, height}
+---@field rectValue Vector4 (read-only) Local rectangle as (x, y, width, height)
+---@field sizeDelta Vector2 Size beyond the anchors' span
 RectTransform = {}
 
+--- The four corners in local space, from lower left clockwise
 ---@return Vector3[]
 function RectTransform:GetLocalCorners() end
 
+--- The four corners in world space, from lower left clockwise
 ---@return Vector3[]
 function RectTransform:GetWorldCorners() end
 
----@param p1 RectTransform.Edge
----@param p2 number
----@param p3 number
-function RectTransform:SetInsetAndSizeFromParentEdge(p1, p2, p3) end
+--- Places it at an inset from one parent edge with a size
+---@param edge RectTransform.Edge
+---@param inset number
+---@param size number
+function RectTransform:SetInsetAndSizeFromParentEdge(edge, inset, size) end
 
----@param p1 RectTransform.Axis
----@param p2 number
-function RectTransform:SetSizeWithCurrentAnchors(p1, p2) end
+--- Sets the width or height keeping the anchors
+---@param axis RectTransform.Axis
+---@param size number
+function RectTransform:SetSizeWithCurrentAnchors(axis, size) end
 
 ---@enum RectTransform.Axis
 RectTransform.Axis = {

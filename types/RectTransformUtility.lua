@@ -4,14 +4,16 @@
 ---@class RectTransformUtility
 RectTransformUtility = {}
 
----@param p1 RectTransform
----@param p2 Vector2
+--- True when the screen point lies in the rectangle
+---@param rect RectTransform
+---@param screenPoint Vector2
 ---@return boolean
-function RectTransformUtility.RectangleContainsScreenPoint(p1, p2) end
+function RectTransformUtility.RectangleContainsScreenPoint(rect, screenPoint) end
 
----@param p1 RectTransform
----@param p2 Vector2
+--- True and the screen point in the rectangle's local space
+---@param rect RectTransform
+---@param screenPoint Vector2
 ---@return boolean
 ---@return Vector2
-function RectTransformUtility.ScreenPointToLocalPointInRectangle(p1, p2) end
+function RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Objects by name for scripts, and a small cache of values
 ---@class ReferGameObjects : Component
 ---@field enabled boolean
 ---@field isDestroyed boolean

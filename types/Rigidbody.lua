@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Marks a node as a physics body
 ---@class Rigidbody : Component
 ---@field enabled boolean
 ---@field isKinematic boolean

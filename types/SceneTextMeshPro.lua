@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Distance-field scene text (nil text empties it)
 ---@class SceneTextMeshPro : SdfText
 ---@field alignment integer
 ---@field alpha number

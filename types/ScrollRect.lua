@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A scrolling view of a content rectangle
 ---@class ScrollRect : Component
 ---@field content RectTransform?
 ---@field decelerationRate number
@@ -10,8 +11,8 @@
 ---@field horizontalNormalizedPosition number
 ---@field inertia boolean
 ---@field movementType integer
----@field normalizedPosition Vector2
----@field onValueChanged ScrollRectEvent (read-only)
+---@field normalizedPosition Vector2 Scroll position, 0 to 1 on each axis
+---@field onValueChanged ScrollRectEvent (read-only) Called with the normalised position as it scrolls
 ---@field scrollSensitivity number
 ---@field velocity Vector2
 ---@field vertical boolean
@@ -19,6 +20,7 @@
 ---@field viewport RectTransform?
 ScrollRect = {}
 
+--- Stops the glide
 function ScrollRect:StopMovement() end
 
 ---@enum ScrollRect.MovementType

@@ -1,15 +1,19 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A list of listeners called when the event fires
 ---@class ScrollRectEvent
 ScrollRectEvent = {}
 
----@param p1 function
+--- Adds a listener; returns its id
+---@param fn function
 ---@return integer
-function ScrollRectEvent:AddListener(p1) end
+function ScrollRectEvent:AddListener(fn) end
 
+--- Removes every listener added by scripts
 function ScrollRectEvent:RemoveAllListeners() end
 
----@param p1 integer
-function ScrollRectEvent:RemoveListener(p1) end
+--- Removes a listener by id
+---@param id integer
+function ScrollRectEvent:RemoveListener(id) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Interface text drawn from a distance-field font
 ---@class SdfTextUI : Text
 ---@field alignByGeometry boolean
 ---@field alignment integer

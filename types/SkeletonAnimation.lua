@@ -1,19 +1,22 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Plays skeletal animations on tracks
 ---@class SkeletonAnimation : Component
 ---@field animationLengths table
 ---@field animationName string
 ---@field animationNames table
 ---@field enabled boolean
 ---@field loop boolean
----@field poseCount integer (read-only)
+---@field poseCount integer (read-only) Number of poses applied so far
 ---@field timeScale number
 SkeletonAnimation = {}
 
----@param p1 integer
-function SkeletonAnimation:ClearTrack(p1) end
+--- Stops the track
+---@param track integer
+function SkeletonAnimation:ClearTrack(track) end
 
+--- Stops every track
 function SkeletonAnimation:ClearTracks() end
 
 --- The entry playing on the track, or nil
@@ -28,6 +31,7 @@ function SkeletonAnimation:GetCurrent(track) end
 ---@return TrackEntry
 function SkeletonAnimation:SetAnimation(track, name, loop) end
 
----@param p1 number
-function SkeletonAnimation:Update(p1) end
+--- Advances the animation by a time
+---@param deltaTime number
+function SkeletonAnimation:Update(deltaTime) end
 

@@ -1,13 +1,14 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Draws a mesh deformed by bone nodes
 ---@class SkinnedMeshRenderer : Renderer
----@field bones Node?[]
+---@field bones Node?[] The bone nodes, in the mesh's bone order
 ---@field enabled boolean
 ---@field lightmapIndex integer
 ---@field lightmapScaleOffset Vector4
 ---@field rootBone Node?
----@field sharedMesh Mesh
+---@field sharedMesh Mesh The skinned mesh
 ---@field sortingOrder integer
 SkinnedMeshRenderer = {}
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A value chosen by dragging a handle
 ---@class Slider : Selectable
 ---@field colorMultiplier number
 ---@field direction integer
@@ -19,7 +20,7 @@
 ---@field normalColor Color
 ---@field normalTrigger string
 ---@field normalizedValue number
----@field onValueChanged SliderEvent (read-only)
+---@field onValueChanged SliderEvent (read-only) Called with the new value
 ---@field pressedColor Color
 ---@field pressedTrigger string
 ---@field selectedColor Color
@@ -30,6 +31,7 @@
 ---@field wholeNumbers boolean
 Slider = {}
 
----@param p1 number
-function Slider:SetValueWithoutNotify(p1) end
+--- Sets the value without calling the listeners
+---@param value number
+function Slider:SetValueWithoutNotify(value) end
 

@@ -1,15 +1,19 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A list of listeners called when the event fires
 ---@class SliderEvent
 SliderEvent = {}
 
----@param p1 function
+--- Adds a listener; returns its id
+---@param fn function
 ---@return integer
-function SliderEvent:AddListener(p1) end
+function SliderEvent:AddListener(fn) end
 
+--- Removes every listener added by scripts
 function SliderEvent:RemoveAllListeners() end
 
----@param p1 integer
-function SliderEvent:RemoveListener(p1) end
+--- Removes a listener by id
+---@param id integer
+function SliderEvent:RemoveListener(id) end
 

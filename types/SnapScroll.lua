@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- A horizontal scroll view that moves a page at a time
 ---@class SnapScroll : ScrollRect
 ---@field content RectTransform?
 ---@field decelerationRate number
@@ -9,11 +10,11 @@
 ---@field horizontal boolean
 ---@field horizontalNormalizedPosition number
 ---@field inertia boolean
----@field isMoving boolean (read-only)
+---@field isMoving boolean (read-only) True while a page move runs
 ---@field m_SnapSpeed number
 ---@field m_maxTime number
 ---@field m_offsetValue number
----@field m_startPos Vector3 (read-only)
+---@field m_startPos Vector3 (read-only) Content position at the drag's start
 ---@field m_width integer
 ---@field movementType integer
 ---@field scrollSensitivity number
@@ -23,11 +24,13 @@
 ---@field viewport RectTransform?
 SnapScroll = {}
 
----@param p1? Vector2
----@param p2? Vector2
-function SnapScroll:OnBeginDrag(p1, p2) end
+--- Feeds the start of a drag
+---@param position? Vector2
+---@param delta? Vector2
+function SnapScroll:OnBeginDrag(position, delta) end
 
----@param p1? Vector2
----@param p2? Vector2
-function SnapScroll:OnEndDrag(p1, p2) end
+--- Feeds the end of a drag (pages on when far enough)
+---@param position? Vector2
+---@param delta? Vector2
+function SnapScroll:OnEndDrag(position, delta) end
 

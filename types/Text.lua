@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Draws text
 ---@class Text : Graphic
 ---@field alignByGeometry boolean
 ---@field alignment integer
@@ -13,9 +14,9 @@
 ---@field fontStyle integer
 ---@field horizontalOverflow integer
 ---@field lineSpacing number
----@field pixelsPerUnit number (read-only)
----@field preferredHeight number (read-only)
----@field preferredWidth number (read-only)
+---@field pixelsPerUnit number (read-only) Pixels per unit of the text's canvas
+---@field preferredHeight number (read-only) Height the content needs
+---@field preferredWidth number (read-only) Width the content needs
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
 ---@field resizeTextForBestFit boolean

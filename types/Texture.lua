@@ -1,13 +1,15 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- An image
 ---@class Texture : Asset
----@field height integer (read-only)
----@field width integer (read-only)
+---@field height integer (read-only) Height in pixels
+---@field width integer (read-only) Width in pixels
 Texture = {}
 
----@param p1 integer
----@param p2 integer
+--- The colour of one pixel, channels 0 to 1
+---@param x integer
+---@param y integer
 ---@return Color
-function Texture:GetPixel(p1, p2) end
+function Texture:GetPixel(x, y) end
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Passes pointer events through to the interface elements below it
 ---@class UIRayCast : Component
 ---@field currentObj Node?
 ---@field enableDrag boolean
@@ -8,10 +9,11 @@
 ---@field maxLayers integer
 UIRayCast = {}
 
----@param p1 integer
----@param p2? Node
+--- Delivers an event of a kind to the first receiver under the pointer that is not obj; returns it
+---@param kind integer
+---@param obj? Node
 ---@return Node?
-function UIRayCast:RaycastThrough(p1, p2) end
+function UIRayCast:RaycastThrough(kind, obj) end
 
 ---@enum UIRayCast.EventKind
 UIRayCast.EventKind = {

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Distance-field interface text (nil text empties it)
 ---@class UITextTMP : SdfTextUI
 ---@field alignByGeometry boolean
 ---@field alignment integer

@@ -1,29 +1,33 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Two numbers: a 2D point or direction (a value, copied)
 ---@class Vector2
----@field magnitude number (read-only)
----@field x number
----@field y number
----@field one Vector2 (read-only)
----@field zero Vector2 (read-only)
+---@field magnitude number (read-only) Length
+---@field x number x component
+---@field y number y component
+---@field one Vector2 (read-only) (1, 1)
+---@field zero Vector2 (read-only) (0, 0)
 ---@overload fun(): Vector2
----@overload fun(p1: number, p2: number): Vector2
+---@overload fun(x: number, y: number): Vector2
 Vector2 = {}
 
----@param p1 Vector2
----@param p2 Vector2
+--- Dot product
+---@param a Vector2
+---@param b Vector2
 ---@return number
-function Vector2.Dot(p1, p2) end
+function Vector2.Dot(a, b) end
 
----@param p1 Vector2
----@param p2 Vector2
----@param p3 number
+--- The point a fraction t of the way from a to b (t not clamped)
+---@param a Vector2
+---@param b Vector2
+---@param t number
 ---@return Vector2
-function Vector2.Lerp(p1, p2, p3) end
+function Vector2.Lerp(a, b, t) end
 
----@param p1 Vector2
----@param p2 Vector2
+--- Multiplies component by component
+---@param a Vector2
+---@param b Vector2
 ---@return Vector2
-function Vector2.Scale(p1, p2) end
+function Vector2.Scale(a, b) end
 

@@ -1,12 +1,13 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Four numbers (a value, copied)
 ---@class Vector4
----@field w number
----@field x number
----@field y number
----@field z number
+---@field w number w component
+---@field x number x component
+---@field y number y component
+---@field z number z component
 ---@overload fun(): Vector4
----@overload fun(p1: number, p2: number, p3: number, p4: number): Vector4
+---@overload fun(x: number, y: number, z: number, w: number): Vector4
 Vector4 = {}
 

@@ -40,6 +40,17 @@ PlayerPrefs* Prefs() {
 
 } // namespace
 
+DynamicParams ParseDynamicParams(const std::string& body) {
+    const auto text = nlohmann::json::parse(body);
+    const auto param = nlohmann::json::parse(text.at("data").get<std::string>());
+    DynamicParams p;
+    p.reviewVersion = param.value("reviewVersion", std::string());
+    p.updateUrl = param.at("updateUrl").get<std::string>();
+    p.gameServerUrl = param.at("gameServerUrl").get<std::string>();
+    if (p.updateUrl.empty()) throw std::runtime_error("updateUrl is empty");
+    return p;
+}
+
 std::string FormatN(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", std::fabs(value) < 0.005 ? 0.0 : value);
@@ -165,12 +176,7 @@ Routine CGamePreparedMgr::DynamicParamRoutine() {
     if (request->error().empty()) {
         const std::string body(request->text());
         try {
-            const auto text = nlohmann::json::parse(body);
-            const auto param = nlohmann::json::parse(text.at("data").get<std::string>());
-            const std::string reviewVersion = param.value("reviewVersion", std::string());
-            const std::string updateUrl = param.at("updateUrl").get<std::string>();
-            const std::string gameServerUrl = param.at("gameServerUrl").get<std::string>();
-            if (updateUrl.empty()) throw std::runtime_error("updateUrl is empty");
+            const auto [reviewVersion, updateUrl, gameServerUrl] = ParseDynamicParams(body);
             CAppConst::REVIEW_STATE = false;
             CAppConst::UPDATE_URL = updateUrl;
             CAppConst::GAME_SERVER_URL = gameServerUrl;

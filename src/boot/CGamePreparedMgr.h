@@ -19,6 +19,15 @@
 
 namespace tb {
 
+// The dynamic-parameter service's answer: {"data": "<JSON text>"} whose inner object
+// names the update and game-server addresses. Throws for any other shape.
+struct DynamicParams {
+    std::string reviewVersion;
+    std::string updateUrl;
+    std::string gameServerUrl;
+};
+[[nodiscard]] DynamicParams ParseDynamicParams(const std::string& body);
+
 class CGamePreparedMgr : public Declared<CGamePreparedMgr> {
 public:
     static constexpr const char* TypeName = "CGamePreparedMgr";

@@ -122,63 +122,107 @@ std::vector<MountInfo> MountsOf(std::optional<std::vector<MountInfo>> mounts) { 
 
 void BindInstancing(lua::Binder& b) {
     b.Class<BRGSystem>("BRGSystem")
+        .Doc("Crowds drawn in batches: named groups of many copies of one mesh")
         .StaticProperty<[]() -> BRGSystem& { return BRGSystem::Instance(); }>("Instance")
+        .Doc("The one crowd system")
         .Method<&BRGSystem::Init>("Init")
+        .Doc("Starts from no groups, shutting down any there were")
         .Method<&CreateGroup>("CreateBatchRendererGroup")
+        .Doc("Makes a group drawing up to maxInstanceCount copies of a mesh", "name, mesh, material, maxInstanceCount, castShadows")
         .Method<&BRGSystem::AddAgent>("AddAgent")
+        .Doc("Adds a copy to a group; returns its id (-1 for an unknown group)", "groupName, position, forward, scale")
         .Method<&BRGSystem::RemoveAgent>("RemoveAgent")
+        .Doc("Removes a copy (unknown groups are ignored)", "groupName, agentId")
         .Method<&SetTransform, &SetTransformUp, &SetTransformAnim>("SetAgentTransform")
+        .Doc("Moves a copy; an extra up vector or animation vector may follow the scale", "groupName, agentId, position, forward, scale, upOrAnimInfo")
         .Method<&BRGSystem::Update>("Update")
+        .Doc("Uploads every group's changes (call once per frame)")
         .Method<&BRGSystem::OnDestroy>("OnDestroy")
-        .Raw<&GetTestInfo>("GetTestInfo");
+        .Doc("Shuts every group down")
+        .Raw<&GetTestInfo>("GetTestInfo")
+        .Doc("A group's counts as a table (nil for an unknown group)", "groupName");
 
     b.Class<TestBRGInfo>("TestBRGInfo")
+        .Doc("A mesh and material pair for a crowd group")
         .Constructor<lua::Args<>>()
+        .Doc("An empty pair")
         .Property<[](const TestBRGInfo& t) { return t.mesh; }, [](TestBRGInfo& t, Mesh* m) { t.mesh = Shared(m); }>("mesh")
+        .Doc("The mesh")
         .Property<[](const TestBRGInfo& t) { return t.material; },
-                  [](TestBRGInfo& t, Material* m) { t.material = Shared(m); }>("material");
+                  [](TestBRGInfo& t, Material* m) { t.material = Shared(m); }>("material")
+        .Doc("The material");
 
     b.Class<CustomVector3>("CustomVector3")
+        .Doc("Three numbers")
         .Value()
         .Constructor<lua::Args<>, lua::Args<float, float, float>>()
+        .Doc("Zero, or from x, y, z", "x, y, z")
         .Field<&CustomVector3::x>("x")
+        .Doc("x")
         .Field<&CustomVector3::y>("y")
-        .Field<&CustomVector3::z>("z");
+        .Doc("y")
+        .Field<&CustomVector3::z>("z")
+        .Doc("z");
     b.Class<MountInfo>("MountInfo")
+        .Doc("A point where something is attached to an animated model")
         .Value()
         .Constructor<lua::Args<>>()
+        .Doc("An empty mount point")
         .Field<&MountInfo::name>("name")
+        .Doc("Mount point name")
         .Field<&MountInfo::localPosition>("localPosition")
+        .Doc("Position relative to the model")
         .Field<&MountInfo::localEulerAngles>("localEulerAngles")
-        .Field<&MountInfo::scale>("scale");
+        .Doc("Rotation relative to the model, in degrees")
+        .Field<&MountInfo::scale>("scale")
+        .Doc("Scale of what is attached");
     b.Class<AnimationClipInfo>("AnimationClipInfo")
+        .Doc("One clip of a baked vertex animation")
         .Value()
         .Factory<[](std::string name, int frameBegin, float length, float frameRate, std::optional<std::vector<MountInfo>> mounts) {
             return AnimationClipInfo(std::move(name), frameBegin, length, frameRate, MountsOf(std::move(mounts)));
         }>()
+        .Doc("A clip record", "name, frameBegin, length, frameRate, mountInfo")
         .ReadOnlyField<&AnimationClipInfo::name>("name")
+        .Doc("Clip name")
         .ReadOnlyField<&AnimationClipInfo::frameBegin>("frameBegin")
+        .Doc("First frame row in the baked texture")
         .ReadOnlyField<&AnimationClipInfo::frameCount>("frameCount")
+        .Doc("Number of frames")
         .ReadOnlyField<&AnimationClipInfo::length>("length")
+        .Doc("Length in seconds")
         .ReadOnlyField<&AnimationClipInfo::frameRate>("frameRate")
-        .Field<&AnimationClipInfo::mountInfo>("mountInfo");
+        .Doc("Frames per second")
+        .Field<&AnimationClipInfo::mountInfo>("mountInfo")
+        .Doc("Mount points per frame");
 
     b.Class<GPUAnimationData>("GPUAnimationData")
+        .Doc("A baked vertex animation: clips, mesh and frame texture")
         .Base<Asset>()
         .Property<[](const GPUAnimationData& d) { return d.animationClips; }>("animationClips")
+        .Doc("The clips")
         .Property<[](const GPUAnimationData& d) { return d.mesh; }>("mesh")
-        .Property<[](const GPUAnimationData& d) { return d.texture2D; }>("texture2D");
+        .Doc("The mesh")
+        .Property<[](const GPUAnimationData& d) { return d.texture2D; }>("texture2D")
+        .Doc("The texture holding the frames");
 
     b.Class<GPUAnimator>("GPUAnimator")
+        .Doc("Plays baked vertex animation clips on a renderer")
         .Factory<[](Renderer* mesh, std::vector<AnimationClipInfo> infos, int defaultAnimationIndex) {
             return std::make_shared<GPUAnimator>(Handle<Renderer>(mesh), infos, defaultAnimationIndex);
         }>()
+        .Doc("An animator for a renderer's clips, starting with one of them", "renderer, clips, defaultAnimationIndex")
         .Method<&GPUAnimator::PlayAnimation>("PlayAnimation")
+        .Doc("Makes a clip current by name (unknown names change nothing)", "name, isLoop")
         .Method<&GPUAnimator::OnUpdate>("OnUpdate")
+        .Doc("Advances the clip and tells the shader the frame", "deltaTime")
         .Property<[](const GPUAnimator& a) { return a.CurrentAnimation() ? std::optional<std::string>(a.CurrentAnimation()->name) : std::nullopt; }>(
             "currentAnimation")
+        .Doc("Name of the current clip (nil for none)")
         .Property<&GPUAnimator::CurrentAnimationTime>("currentAnimationTime")
-        .Property<&GPUAnimator::AnimationTime>("animationTime");
+        .Doc("Seconds into the current clip")
+        .Property<&GPUAnimator::AnimationTime>("animationTime")
+        .Doc("The frame vector last given to the shader");
 }
 
 }  // namespace

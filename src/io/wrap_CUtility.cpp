@@ -86,48 +86,79 @@ void GetServerTime(lua::LuaRef, lua::LuaRef, lua::LuaRef, lua::LuaRef) {}
 void BindIo(lua::Binder& b) {
     for (const char* cls : {"CUtility", "CIOUtility"}) {
         const std::string p = std::string(cls) + ".";
-        b.Function<&Md5>(p + "Md5");
-        b.Function<&Md5file>(p + "Md5file");
-        b.Function<&LenOfFile>(p + "LenOfFile");
-        b.Function<&DesEncrypt>(p + "DesEncrypt");
-        b.Function<&DesDecrypt>(p + "DesDecrypt");
-        b.Function<&String2Bytes>(p + "String2Bytes");
-        b.Function<&Bytes2String>(p + "Bytes2String");
-        b.Function<&String2Binary>(p + "String2Binary");
-        b.Function<&String2Base64>(p + "String2Base64");
-        b.Function<&Base642String>(p + "Base642String");
-        b.Function<&SaveFile>(p + "SaveFile");
-        b.Function<&ReadFile>(p + "ReadFile");
+        b.Function<&Md5>(p + "Md5")
+            .Doc("Lower-case hex MD5 of a text", "text");
+        b.Function<&Md5file>(p + "Md5file")
+            .Doc("Lower-case hex MD5 of a file in the data or package folder (\"\" when refused)", "path");
+        b.Function<&LenOfFile>(p + "LenOfFile")
+            .Doc("Size of a file in bytes (0 when refused)", "path");
+        b.Function<&DesEncrypt>(p + "DesEncrypt")
+            .Doc("DES encrypts text with an 8-byte key, as upper-case hex", "text, key");
+        b.Function<&DesDecrypt>(p + "DesDecrypt")
+            .Doc("Decrypts DesEncrypt's hex output", "text, key");
+        b.Function<&String2Bytes>(p + "String2Bytes")
+            .Doc("The text as UTF-16 little-endian bytes", "text");
+        b.Function<&Bytes2String>(p + "Bytes2String")
+            .Doc("UTF-16 little-endian bytes back to text", "bytes");
+        b.Function<&String2Binary>(p + "String2Binary")
+            .Doc("The text's UTF-16 bytes as a string of 0s and 1s", "text");
+        b.Function<&String2Base64>(p + "String2Base64")
+            .Doc("The text's UTF-16 bytes in Base64", "text");
+        b.Function<&Base642String>(p + "Base642String")
+            .Doc("Base64 of UTF-16 bytes back to text", "text");
+        b.Function<&SaveFile>(p + "SaveFile")
+            .Doc("Writes text as UTF-16 to a file in the data folder, making the folder", "content, folder, fileName");
+        b.Function<&ReadFile>(p + "ReadFile")
+            .Doc("A file's text from the data or package folder (\"\" when refused or missing)", "path");
     }
-    b.Function<&SaveFileUIF_8>("CUtility.SaveFileUIF_8");
-    b.Function<&DeletaFolder>("CUtility.DeletaFolder");
-    b.Function<&GetLocalVersion>("CUtility.GetLocalVersion");
+    b.Function<&SaveFileUIF_8>("CUtility.SaveFileUIF_8")
+        .Doc("Writes text as UTF-8 to a file in the data folder", "content, folder, fileName");
+    b.Function<&DeletaFolder>("CUtility.DeletaFolder")
+        .Doc("Deletes a folder of the data folder and its contents", "folder");
+    b.Function<&GetLocalVersion>("CUtility.GetLocalVersion")
+        .Doc("The version text of a folder's version.txt", "folder");
     for (const char* cls : {"CUtility", "CEngineUtility"}) {
         const std::string p = std::string(cls) + ".";
-        b.Function<&MergeLayer>(p + "MergeLayer");
-        b.Function<&SetObjectLayer>(p + "SetObjectLayer");
+        b.Function<&MergeLayer>(p + "MergeLayer")
+            .Doc("A layer mask of the given layer numbers", "layers");
+        b.Function<&SetObjectLayer>(p + "SetObjectLayer")
+            .Doc("Sets a node's layer, and its children's when recursive", "node, layer, recursive");
     }
-    b.Function<&GetASCII>("CUtility.GetASCII");
-    b.Function<&CUtility::Raycast>("CUtility.Raycast");
-    b.Function<&CUtility::IsTouchOnUI>("CUtility.IsTouchOnUI");
-    b.Function<&CEngineUtility::IsTouchOnUI>("CEngineUtility.IsTouchOnUI");
-    b.Function<&GetServerTime>("CUtility.GetServerTime");
+    b.Function<&GetASCII>("CUtility.GetASCII")
+        .Doc("Character code of the text's last character (0 for empty)", "text");
+    b.Function<&CUtility::Raycast>("CUtility.Raycast")
+        .Doc("Nearest physics hit along a ray within distance on the mask's layers", "ray, distance, layerMask");
+    b.Function<&CUtility::IsTouchOnUI>("CUtility.IsTouchOnUI")
+        .Doc("True when the pointer is over an interface element", "node");
+    b.Function<&CEngineUtility::IsTouchOnUI>("CEngineUtility.IsTouchOnUI")
+        .Doc("True when the first finger is over an interface element", "node");
+    b.Function<&GetServerTime>("CUtility.GetServerTime")
+        .Doc("Does nothing here (no server time, no callback)", "a, b, c, d");
 
     b.Class<CIOManager>("CIOManager")
+        .Doc("Saves and reads files of the data folder")
         .Base<Component>()
         .StaticProperty<&CIOManager::Instance>("Instance")
+        .Doc("The one file manager")
         .Method<[](CIOManager& m, const std::string& c, const std::string& d, const std::string& f) {
             if (Allowed("CIOManager:SaveFile", Joined(d, f), Access::Write)) m.SaveFile(c, d, f);
         }>("SaveFile")
+        .Doc("Writes text to a file in the data folder", "content, folder, fileName")
         .Method<[](CIOManager& m, const std::string& f) {
             return Allowed("CIOManager:ReadFile", f, Access::Read) ? m.ReadFile(f) : std::string();
         }>("ReadFile")
+        .Doc("A file's text from the data or package folder", "path")
         .Method<&CIOManager::ClearAllStreaming>("ClearAllStreaming")
-        .Method<&CIOManager::Dispose>("Dispose");
+        .Doc("Closes every open file stream")
+        .Method<&CIOManager::Dispose>("Dispose")
+        .Doc("Closes every open file stream");
     b.Class<CDownloadManager>("CDownloadManager")
+        .Doc("Downloads single files into the asset root, one at a time with retries")
         .Base<Component>()
         .StaticProperty<&CDownloadManager::Instance>("Instance")
-        .Method<&CDownloadManager::AddDownloadInfo>("AddDownloadInfo");
+        .Doc("The one download manager (made on first use)")
+        .Method<&CDownloadManager::AddDownloadInfo>("AddDownloadInfo")
+        .Doc("Queues a file download", "url");
 }
 
 } // namespace

@@ -16,23 +16,32 @@ template <class T> std::shared_ptr<T> Shared(T* asset) {
 
 void BindRenderers(lua::Binder& b) {
     b.Class<MeshFilter>("MeshFilter")
+        .Doc("Holds the mesh a node's renderer draws")
         .Base<Component>()
-        .Property<[](const MeshFilter& f) { return f.sharedMesh; }, [](MeshFilter& f, Mesh* m) { f.sharedMesh = Shared(m); }>("sharedMesh");
+        .Property<[](const MeshFilter& f) { return f.sharedMesh; }, [](MeshFilter& f, Mesh* m) { f.sharedMesh = Shared(m); }>("sharedMesh")
+        .Doc("The mesh (nil for none)");
     b.Class<Renderer>("Renderer")
+        .Doc("Draws a node with materials")
         .Base<Component>()
         .Property<[](const Renderer& r) { return r.sharedMaterial(); },
                   [](Renderer& r, Material* m) { r.SetSharedMaterial(Shared(m)); }>("sharedMaterial")
-        .Property<[](Renderer& r) { return r.material(); }>("material");
-    b.Class<MeshRenderer>("MeshRenderer").Base<Renderer>();
+        .Doc("The material shared with other renderers")
+        .Property<[](Renderer& r) { return r.material(); }>("material")
+        .Doc("This renderer's own copy of its material (made on first read)");
+    b.Class<MeshRenderer>("MeshRenderer").Base<Renderer>()
+        .Doc("Draws the mesh of the node's mesh filter");
     b.Class<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .Doc("Draws a mesh deformed by bone nodes")
         .Base<Renderer>()
         .Property<[](const SkinnedMeshRenderer& r) { return r.sharedMesh; },
                   [](SkinnedMeshRenderer& r, Mesh* m) { r.sharedMesh = Shared(m); }>("sharedMesh")
+        .Doc("The skinned mesh")
         .Property<[](const SkinnedMeshRenderer& r) {
             std::vector<Node*> out;
             for (const auto& h : r.bones) out.push_back(h.get());
             return out;
-        }, [](SkinnedMeshRenderer& r, std::vector<Node*> bones) { r.bones.assign(bones.begin(), bones.end()); }>("bones");
+        }, [](SkinnedMeshRenderer& r, std::vector<Node*> bones) { r.bones.assign(bones.begin(), bones.end()); }>("bones")
+        .Doc("The bone nodes, in the mesh's bone order");
 }
 
 }  // namespace tb

@@ -38,19 +38,24 @@ void BindTrigger(lua::Binder& b) {
     using F = std::optional<lua::LuaFunction>;
     using O = std::optional<lua::LuaRef>;
     b.Class<ColliderTrriger>("ColliderTrriger")
+        .Doc("Forwards its node's 2D collision and trigger events to script functions")
         .Base<Component>()
         .Method<[](ColliderTrriger& t, F fn, O obj) {
             t.SetCollisionEnter2DCall(Forwarder<const Collision2D&>(std::move(fn), std::move(obj)));
         }>("SetCollisionEnter2DCall")
+        .Doc("Calls fn(collision, obj) when a 2D collision starts (nil clears)", "fn, obj")
         .Method<[](ColliderTrriger& t, F fn, O obj) {
             t.SetCollisionExit2DCall(Forwarder<const Collision2D&>(std::move(fn), std::move(obj)));
         }>("SetCollisionExit2DCall")
+        .Doc("Calls fn(collision, obj) when a 2D collision ends (nil clears)", "fn, obj")
         .Method<[](ColliderTrriger& t, F fn, O obj) {
             t.SetTriggerEnter2DCall(Forwarder<Collider2D&>(std::move(fn), std::move(obj)));
         }>("SetTriggerEnter2DCall")
+        .Doc("Calls fn(collider, obj) when a collider enters the trigger (nil clears)", "fn, obj")
         .Method<[](ColliderTrriger& t, F fn, O obj) {
             t.SetTriggerExit2DCall(Forwarder<Collider2D&>(std::move(fn), std::move(obj)));
-        }>("SetTriggerExit2DCall");
+        }>("SetTriggerExit2DCall")
+        .Doc("Calls fn(collider, obj) when a collider leaves the trigger (nil clears)", "fn, obj");
 }
 
 void AddDelayCallBack(Node* go, float delay, std::string assetName, lua::LuaFunction lf, std::optional<lua::LuaRef> lt) {
@@ -74,40 +79,72 @@ CGameObjectCommonUtility* GetUtility(Node* go) {
 
 void BindHelpers(lua::Binder& b) {
     b.Class<CDoorController>("CDoorController")
+        .Doc("A door that opens while characters are inside its volume")
         .Base<Component>()
         .Method<&CDoorController::ReduceColList>("ReduceColList")
-        .Property<[](const CDoorController& d) { return d.m_animInst.IsActive(); }>("isAnimating");
+        .Doc("Forgets a character's collider that was removed while inside", "collider")
+        .Property<[](const CDoorController& d) { return d.m_animInst.IsActive(); }>("isAnimating")
+        .Doc("True while the door is opening or closing");
     b.Class<CEnterTheDoorController>("CEnterTheDoorController")
+        .Doc("A volume that tells a door when characters pass through")
         .Base<Component>()
-        .Method<&CEnterTheDoorController::SetDoorController>("SetDoorController");
+        .Method<&CEnterTheDoorController::SetDoorController>("SetDoorController")
+        .Doc("Sets the door it drives", "door");
     b.Class<CDelayCallBack>("CDelayCallBack")
+        .Doc("Calls a function after a delay on a node")
         .Base<Component>()
-        .Static<&AddDelayCallBack>("AddDelayCallBack");
-    b.Class<CTimeLineTool>("CTimeLineTool").Static<&GetPlayableAssets>("GetPlayableAssetsByPlayableDirector");
-    b.Class<CPlanInfo>("CPlanInfo").Base<Component>();
-    b.Class<CVandrelDebugConsole>("CVandrelDebugConsole").Base<Component>();
-    b.Class<CVandrelPerformancePanel>("CVandrelPerformancePanel").Base<Component>();
+        .Static<&AddDelayCallBack>("AddDelayCallBack")
+        .Doc("Calls fn([table,] assetName, node) after delay seconds", "node, delay, assetName, fn, table");
+    b.Class<CTimeLineTool>("CTimeLineTool")
+        .Doc("Timeline helpers")
+        .Static<&GetPlayableAssets>("GetPlayableAssetsByPlayableDirector")
+        .Doc("The tracks bound in the node's playable director", "node");
+    b.Class<CPlanInfo>("CPlanInfo")
+        .Doc("A designer's note on a node; no behaviour")
+        .Base<Component>();
+    b.Class<CVandrelDebugConsole>("CVandrelDebugConsole")
+        .Doc("On-screen log window for testers")
+        .Base<Component>();
+    b.Class<CVandrelPerformancePanel>("CVandrelPerformancePanel")
+        .Doc("Writes the frame rate into a text widget")
+        .Base<Component>();
     struct GUIUtility {};
     b.Class<GUIUtility>("GUIUtility")
-        .StaticProperty<&Clipboard::GetText, [](std::string text) { Clipboard::SetText(text); }>("systemCopyBuffer");
+        .Doc("System clipboard access")
+        .StaticProperty<&Clipboard::GetText, [](std::string text) { Clipboard::SetText(text); }>("systemCopyBuffer")
+        .Doc("The clipboard text");
 
     using U = CGameObjectCommonUtility;
     b.Class<U>("CGameObjectCommonUtility")
+        .Doc("Number-only position, scale and rotation calls for a node")
         .Base<Component>()
         .Static<&GetUtility>("GetComponent")
+        .Doc("The node's utility component, added when missing", "node")
         .Method<&U::SetPosition>("SetPosition")
+        .Doc("Sets the world position", "x, y, z")
         .Method<&U::GetPosition>("GetPosition")
+        .Doc("The world position as x, y, z")
         .Method<&U::AddPosition>("AddPosition")
+        .Doc("Moves by an offset in world space", "x, y, z")
         .Method<&U::SetLocalPosition>("SetLocalPosition")
+        .Doc("Sets the local position", "x, y, z")
         .Method<&U::GetLocalPosition>("GetLocalPosition")
+        .Doc("The local position as x, y, z")
         .Method<&U::AddLocalPosition>("AddLocalPosition")
+        .Doc("Moves by an offset in local space", "x, y, z")
         .Method<&U::SetLocalScale>("SetLocalScale")
+        .Doc("Sets the local scale", "x, y, z")
         .Method<&U::GetLocalScale>("GetLocalScale")
+        .Doc("The local scale as x, y, z")
         .Method<&U::SetLocalEulerAngles>("SetLocalEulerAngles")
+        .Doc("Sets the local rotation in degrees", "x, y, z")
         .Method<&U::GetLocalEulerAngles>("GetLocalEulerAngles")
+        .Doc("The local rotation in degrees as x, y, z")
         .Method<static_cast<void (U::*)(float, float, float, float)>(&U::SetRotation),
                 static_cast<void (U::*)(float, float, float)>(&U::SetRotation)>("SetRotation")
-        .Method<&U::SetLookRotation>("SetLookRotation");
+        .Doc("Sets the world rotation from a quaternion (x, y, z, w) or Euler degrees (x, y, z)", "x, y, z, w")
+        .Method<&U::SetLookRotation>("SetLookRotation")
+        .Doc("Turns to look along a direction, world up", "x, y, z");
 }
 
 } // namespace

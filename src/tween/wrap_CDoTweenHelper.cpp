@@ -50,23 +50,38 @@ int FadeGroup(lua_State* L) {
 
 void BindTween(lua::Binder& b) {
     b.Class<Tween>("Tween")
+        .Doc("A handle to one running tween; stays valid to ask after the tween ends")
         .Value()
         .Method<&Tween::IsActive>("IsActive")
+        .Doc("True until the tween is killed or has finished")
         .Method<&Tween::IsPlaying>("IsPlaying")
+        .Doc("True while it runs (not paused)")
         .Method<&Tween::IsComplete>("IsComplete")
+        .Doc("True once it has completed")
         .Method<[](Tween& t, std::optional<bool> complete) { t.Kill(complete.value_or(false)); }>("Kill")
+        .Doc("Ends the tween, completing it first when complete", "complete")
         .Method<&Tween::Complete>("Complete")
+        .Doc("Jumps to the end and finishes")
         .Method<&Tween::Pause>("Pause")
+        .Doc("Pauses it")
         .Method<&Tween::Play>("Play")
+        .Doc("Goes on after Pause")
         .Method<&Tween::Restart>("Restart")
+        .Doc("Starts it again from the beginning")
         .Method<&Tween::Elapsed>("Elapsed")
+        .Doc("Seconds run in the current loop")
         .Method<[](const Tween& t, std::optional<bool> loops) { return t.Duration(loops.value_or(true)); }>(
             "Duration")
+        .Doc("Duration in seconds, of all loops when loops is true (the default)", "loops")
         .Method<&Tween::CompletedLoops>("CompletedLoops")
-        .Meta<[](const Tween& a, const Tween& b) { return a == b; }>("__eq");
+        .Doc("Loops finished so far")
+        .Meta<[](const Tween& a, const Tween& b) { return a == b; }>("__eq")
+        .Doc("True when both handles are the same tween");
 
     b.Class<H>("CDoTweenHelper")
+        .Doc("Tweens of positions, rotations, scales, colours, texts and numbers for scripts")
         .Constructor<lua::Args<>>()
+        .Doc("A helper (stateless; any number may exist)")
         .Method<&OrNil<&H::MoveXYZ, Node*, Vector3, int, float, H::ObjectCallback, float, bool>>("MoveXYZ")
         .Doc("World position to endValue; luaFunc(go) then a kill at the end", "go, endValue, eType, duration, luaFunc, delayTime, isFrom")
         .Method<&OrNil<&H::LocalMove, Node*, Vector3, int, float, H::ObjectCallback, float, bool>>("LocalMove")
@@ -139,11 +154,16 @@ void BindTween(lua::Binder& b) {
 // The camera's lens as scripts set it; its other settings read as declared fields.
 void BindCamera(lua::Binder& b) {
     b.Class<Camera>("Camera")
+        .Doc("Renders the scene from its node")
         .Base<Component>()
         .Field<&Camera::fieldOfView>("fieldOfView")
+        .Doc("Vertical field of view in degrees")
         .Field<&Camera::orthographicSize>("orthographicSize")
+        .Doc("Half the view height for an orthographic camera")
         .Field<&Camera::orthographic>("orthographic")
-        .StaticProperty<&Camera::main>("main");
+        .Doc("True for an orthographic camera")
+        .StaticProperty<&Camera::main>("main")
+        .Doc("The first enabled camera tagged as main");
 }
 
 } // namespace

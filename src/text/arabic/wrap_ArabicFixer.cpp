@@ -28,7 +28,11 @@ std::string Fix4(const std::string& text, bool showTashkeel, bool combineTashkee
 }
 
 void BindArabicFixer(lua::Binder& b) {
-    b.Class<ArabicFixer>("ArabicFixer").Static<&Fix1, &FixRtl, &Fix3, &Fix4>("Fix");
+    b.Class<ArabicFixer>("ArabicFixer")
+        .Doc("Shapes Arabic and Persian text into joined letters in display order")
+        .Static<&Fix1, &FixRtl, &Fix3, &Fix4>("Fix")
+        .Doc("Shaped text: right-to-left only (rtl), or with diacritics shown, combined, and Hindu digits",
+             "text | text, rtl | text, showTashkeel, useHinduNumbers | text, showTashkeel, combineTashkeel, useHinduNumbers");
 }
 
 } // namespace
