@@ -5,11 +5,11 @@
 ---@class ArabicFixer
 ArabicFixer = {}
 
---- Shaped text; the flags: right-to-left only, or show diacritics, combine them, Hindu digits
+--- Shaped text: right-to-left only (rtl), or with diacritics shown, combined, and Hindu digits
 ---@param text string
 ---@return string
----@overload fun(text: string, flag1: boolean): string
----@overload fun(text: string, flag1: boolean, flag2: boolean): string
----@overload fun(text: string, flag1: boolean, flag2: boolean, useHinduNumbers: boolean): string
+---@overload fun(text: string, rtl: boolean): string
+---@overload fun(text: string, showTashkeel: boolean, useHinduNumbers: boolean): string
+---@overload fun(text: string, showTashkeel: boolean, combineTashkeel: boolean, useHinduNumbers: boolean): string
 function ArabicFixer.Fix(text) end
 

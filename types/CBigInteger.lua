@@ -3,11 +3,11 @@
 
 --- A decimal amount with two places and no size limit; operators +, -, *, /, <, <= take big numbers, numbers and decimal texts on either side
 ---@class CBigInteger
----@field DECIMAL_COUNT integer (read-only)
----@field DECIMAL_COUNT_WHEN_TOSTRING string (read-only)
----@field DECIMAL_FILL_IN string (read-only)
----@field FACTOR integer (read-only)
----@field UNITS_CHAR string[] (read-only)
+---@field DECIMAL_COUNT integer (read-only) Decimal places kept (2)
+---@field DECIMAL_COUNT_WHEN_TOSTRING string (read-only) Number format of the text form ("0.00")
+---@field DECIMAL_FILL_IN string (read-only) Decimal digits shown for a whole value ("00")
+---@field FACTOR integer (read-only) The stored integer is the value times this (100)
+---@field UNITS_CHAR string[] (read-only) Unit suffixes of ToNumberWithUnits, smallest first
 ---@overload fun(): CBigInteger
 ---@overload fun(value: CBigInteger): CBigInteger
 ---@overload fun(value: integer): CBigInteger
@@ -23,58 +23,68 @@ CBigInteger = {}
 ---@overload fun(self: CBigInteger, other: number): boolean
 function CBigInteger:Equal(other) end
 
----@param p1 CBigInteger
+--- Equality with a big number or a decimal text
+---@param other CBigInteger
 ---@return boolean
----@overload fun(self: CBigInteger, p1: string): boolean
-function CBigInteger:Equals(p1) end
+---@overload fun(self: CBigInteger, other: string): boolean
+function CBigInteger:Equals(other) end
 
+--- A hash; equal values hash equally
 ---@return integer
 function CBigInteger:GetHashCode() end
 
----@param p1 CBigInteger
+--- True when greater than a big number, text or number
+---@param other CBigInteger
 ---@return boolean
----@overload fun(self: CBigInteger, p1: string): boolean
----@overload fun(self: CBigInteger, p1: integer): boolean
----@overload fun(self: CBigInteger, p1: number): boolean
-function CBigInteger:Greater(p1) end
+---@overload fun(self: CBigInteger, other: string): boolean
+---@overload fun(self: CBigInteger, other: integer): boolean
+---@overload fun(self: CBigInteger, other: number): boolean
+function CBigInteger:Greater(other) end
 
----@param p1 CBigInteger
+--- True when at least a big number, text or number
+---@param other CBigInteger
 ---@return boolean
----@overload fun(self: CBigInteger, p1: string): boolean
----@overload fun(self: CBigInteger, p1: integer): boolean
----@overload fun(self: CBigInteger, p1: number): boolean
-function CBigInteger:GreaterOrEqual(p1) end
+---@overload fun(self: CBigInteger, other: string): boolean
+---@overload fun(self: CBigInteger, other: integer): boolean
+---@overload fun(self: CBigInteger, other: number): boolean
+function CBigInteger:GreaterOrEqual(other) end
 
----@param p1 CBigInteger
+--- True when less than a big number, text or number
+---@param other CBigInteger
 ---@return boolean
----@overload fun(self: CBigInteger, p1: string): boolean
----@overload fun(self: CBigInteger, p1: integer): boolean
----@overload fun(self: CBigInteger, p1: number): boolean
-function CBigInteger:Less(p1) end
+---@overload fun(self: CBigInteger, other: string): boolean
+---@overload fun(self: CBigInteger, other: integer): boolean
+---@overload fun(self: CBigInteger, other: number): boolean
+function CBigInteger:Less(other) end
 
----@param p1 CBigInteger
+--- True when at most a big number, text or number
+---@param other CBigInteger
 ---@return boolean
----@overload fun(self: CBigInteger, p1: string): boolean
----@overload fun(self: CBigInteger, p1: integer): boolean
----@overload fun(self: CBigInteger, p1: number): boolean
-function CBigInteger:LessOrEqual(p1) end
+---@overload fun(self: CBigInteger, other: string): boolean
+---@overload fun(self: CBigInteger, other: integer): boolean
+---@overload fun(self: CBigInteger, other: number): boolean
+function CBigInteger:LessOrEqual(other) end
 
----@param p1 CBigInteger
+--- True when not equal to a big number, text or number
+---@param other CBigInteger
 ---@return boolean
----@overload fun(self: CBigInteger, p1: string): boolean
----@overload fun(self: CBigInteger, p1: integer): boolean
----@overload fun(self: CBigInteger, p1: number): boolean
-function CBigInteger:NotEqual(p1) end
+---@overload fun(self: CBigInteger, other: string): boolean
+---@overload fun(self: CBigInteger, other: integer): boolean
+---@overload fun(self: CBigInteger, other: number): boolean
+function CBigInteger:NotEqual(other) end
 
----@param p1 CBigInteger
+--- This over other on their whole parts, for progress bars (0 when far apart)
+---@param other CBigInteger
 ---@return number
-function CBigInteger:Proportion(p1) end
+function CBigInteger:Proportion(other) end
 
----@param p1? boolean
+--- Short text with a unit ("1.23K", "45.6aa"); the whole part only when isInteger
+---@param isInteger? boolean
 ---@return string
-function CBigInteger:ToNumberWithUnits(p1) end
+function CBigInteger:ToNumberWithUnits(isInteger) end
 
----@param p1? boolean
+--- Plain decimal text ("123.45"); the whole part only when isInteger
+---@param isInteger? boolean
 ---@return string
-function CBigInteger:ToString(p1) end
+function CBigInteger:ToString(isInteger) end
 

@@ -1,10 +1,12 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- The current language tag
 ---@class CLanguageState
----@field lanTag string
+---@field lanTag string The language tag ("en" at start)
 CLanguageState = {}
 
----@param p1 string
-function CLanguageState.SetLanTag(p1) end
+--- Sets the language tag
+---@param tag string
+function CLanguageState.SetLanTag(tag) end
 

@@ -1,13 +1,16 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- The configuration table scripts give the framework
 ---@class CLuaBridge
 CLuaBridge = {}
 
----@param p1 integer
+--- The configuration's text for a language id (nil when none)
+---@param id integer
 ---@return string?
-function CLuaBridge.GetLanguage(p1) end
+function CLuaBridge.GetLanguage(id) end
 
----@param p1 string
-function CLuaBridge.SetConfigManager(p1) end
+--- Binds the global of that name as the configuration table
+---@param name string
+function CLuaBridge.SetConfigManager(name) end
 

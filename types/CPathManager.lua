@@ -31,6 +31,7 @@ function CPathManager:FindPath(mapId, startPosKey, endPosKey, callback, ignoreLi
 --- Prepares an empty manager
 function CPathManager:Init() end
 
+--- Does nothing (kept for scripts that call it)
 function CPathManager:LastUpdate() end
 
 --- Drops the waiting requests and finishes the running ones (with their callbacks unless isClear)

@@ -1,15 +1,18 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Error texts already reported, so each is reported once
 ---@class CUpError
----@field m_errorList string[] (read-only)
----@field Instance CUpError? (read-only)
+---@field m_errorList string[] (read-only) The error texts
+---@field Instance CUpError? (read-only) The one error list
 CUpError = {}
 
----@param p1 string
-function CUpError:AddErrorStr(p1) end
+--- Adds an error text
+---@param value string
+function CUpError:AddErrorStr(value) end
 
----@param p1 string
+--- True when the list holds the text
+---@param value string
 ---@return boolean
-function CUpError:IsHaveValue(p1) end
+function CUpError:IsHaveValue(value) end
 

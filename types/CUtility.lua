@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Files of the data folder, text encodings, hashes, layers and phone calls
 ---@class CUtility
 ---@field NetAvailable boolean (read-only) True when the network is reachable
 CUtility = {}

@@ -11,7 +11,7 @@ Physics = {}
 ---@param layerMask? integer
 ---@return boolean
 ---@return RaycastHit
----@overload fun(ray: Vector3, distance: Vector3, layerMask?: number, p4?: integer): boolean, RaycastHit
+---@overload fun(origin: Vector3, direction: Vector3, distance?: number, layerMask?: integer): boolean, RaycastHit
 function Physics.Raycast(ray, distance, layerMask) end
 
 --- Every hit along a ray within distance, nearest first

@@ -36,7 +36,7 @@ function Quaternion.Dot(a, b) end
 ---@param y number
 ---@param z number
 ---@return Quaternion
----@overload fun(x: Vector3): Quaternion
+---@overload fun(euler: Vector3): Quaternion
 function Quaternion.Euler(x, y, z) end
 
 --- The opposite rotation

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace tb {
 
@@ -38,6 +39,83 @@ const char* GetClipboard(void*) {
 
 } // namespace
 
+namespace {
+
+// A system font with the CJK characters the default font lacks; empty when there is none.
+const std::string& FallbackFontFile() {
+    static const std::string file = [] {
+        for (const char* candidate : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return std::string(candidate);
+        }
+        return std::string();
+    }();
+    return file;
+}
+
+// The next code point of `s` from `i` on (advancing `i`); U+FFFD for a broken sequence.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+} // namespace
+
+void ImmediateGui::BuildFont() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    io.Fonts->AddFontDefault();
+    if (!glyphs_.empty() && !FallbackFontFile().empty()) {
+        ranges_.clear();
+        for (char32_t c : glyphs_) ranges_.insert(ranges_.end(), {std::uint16_t(c), std::uint16_t(c)});
+        ranges_.push_back(0);
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.PixelSnapH = true;
+        io.Fonts->AddFontFromFileTTF(FallbackFontFile().c_str(), 13.0f, &merge,
+                                     reinterpret_cast<const ImWchar*>(ranges_.data()));
+    }
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    font_ = std::make_shared<Texture>("ImmediateGui/font", w, h,
+                                      std::vector<std::uint8_t>(pixels, pixels + std::size_t(w) * std::size_t(h) * 4));
+    io.Fonts->SetTexID(static_cast<ImTextureID>(font_.get()));
+}
+
+bool ImmediateGui::HasGlyph(char32_t c) const {
+    ContextScope scope(context_);
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    return c <= 0xFFFF && !atlas->Fonts.empty() && atlas->Fonts[0]->FindGlyphNoFallback(ImWchar(c)) != nullptr;
+}
+
+void ImmediateGui::NoteGlyphs(std::string_view utf8) {
+    if (FallbackFontFile().empty()) return;
+    const ImFont* font = ImGui::GetFont();
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = NextCodePoint(utf8, i);
+        if (c > 0xFFFF || c == 0xFFFD || font->FindGlyphNoFallback(ImWchar(c)) != nullptr) continue;
+        const auto at = std::lower_bound(glyphs_.begin(), glyphs_.end(), c);
+        if (at != glyphs_.end() && *at == c) continue;  // asked for already; the font may lack it
+        glyphs_.insert(at, c);
+        fontDirty_ = true;
+    }
+}
+
 ImmediateGui* ImmediateGui::Current(bool create) {
     static detail::EngineService<ImmediateGui> current;
     // After the interface's layout (100), before the renderer builds the frame (200).
@@ -52,12 +130,7 @@ ImmediateGui::ImmediateGui() : context_(ImGui::CreateContext()) {
     io.LogFilename = nullptr;
     io.SetClipboardTextFn = &SetClipboard;
     io.GetClipboardTextFn = &GetClipboard;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    font_ = std::make_shared<Texture>("ImmediateGui/font", w, h,
-                                      std::vector<std::uint8_t>(pixels, pixels + std::size_t(w) * std::size_t(h) * 4));
-    io.Fonts->SetTexID(static_cast<ImTextureID>(font_.get()));
+    BuildFont();
     // `click Console/清除` in an input script presses that button.
     InputScript::SetClickResolver([this](std::string_view path) { return FindItem(path); });
     overlay_ = RenderSystem::AddOverlay([this](RenderFrame& frame) {
@@ -140,6 +213,10 @@ void ImmediateGui::Pass() {
     io.MouseWheel = 0;
     FeedInput(screen.y);
 
+    if (fontDirty_) {
+        BuildFont();
+        fontDirty_ = false;
+    }
     ImGui::NewFrame();
     ImGuiStyle& style = ImGui::GetStyle();
     style.ScrollbarSize = skin_.verticalScrollbarWidth;
@@ -226,6 +303,7 @@ void ImmediateGui::Place() {
 
 bool ImmediateGui::Button(std::string_view label, Vector2 size) {
     Place();
+    NoteGlyphs(label);
     ImGui::PushStyleColor(ImGuiCol_Text, Im(contentColor_));
     const std::string id = std::string(label) + "##" + std::to_string(widgetSerial_++);
     const bool pressed = ImGui::Button(id.c_str(), {size.x, size.y});
@@ -256,6 +334,7 @@ GuiRect ImmediateGui::Window(int id, GuiRect rect, const std::function<void()>& 
         ImGui::SetNextWindowPos({rect.x, rect.y});
         ImGui::SetNextWindowSize({rect.width, rect.height});
     }
+    NoteGlyphs(title);
     const std::string name = std::string(title) + "###window" + std::to_string(id);
     const bool open = ImGui::Begin(name.c_str(), nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
@@ -291,6 +370,7 @@ void ImmediateGui::EndScrollView() {
 
 void ImmediateGui::TextArea(std::string_view text) {
     Place();
+    NoteGlyphs(text);
     const std::string id = "##text" + std::to_string(widgetSerial_++);
     std::string buffer(text);
     const ImVec2 textSize = ImGui::CalcTextSize(buffer.c_str(), buffer.c_str() + buffer.size());

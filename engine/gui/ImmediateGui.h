@@ -16,6 +16,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/ui/Input.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,6 +111,8 @@ public:
     [[nodiscard]] std::optional<Vector2> FindItem(std::string_view path) const;
     [[nodiscard]] const GuiDrawData& drawData() const noexcept { return draw_; }
     [[nodiscard]] const std::shared_ptr<Texture>& fontTexture() const noexcept { return font_; }
+    // Whether the font atlas draws this character (not the fallback box).
+    [[nodiscard]] bool HasGlyph(char32_t c) const;
     [[nodiscard]] int passes() const noexcept { return passes_; }
 
 private:
@@ -122,9 +125,16 @@ private:
     std::string ItemPath(std::string_view label) const;
     // Before each widget: side by side with the previous one inside a horizontal row.
     void Place();
+    // The default font is Latin only: characters beyond it are noted as widgets show them
+    // and merged in from the system's CJK font before the next pass.
+    void NoteGlyphs(std::string_view utf8);
+    void BuildFont();
 
     ImGuiContext* context_ = nullptr;
     std::shared_ptr<Texture> font_;
+    std::vector<char32_t> glyphs_;       // merged from the fallback font, sorted
+    std::vector<std::uint16_t> ranges_;  // their ranges, alive as long as the font
+    bool fontDirty_ = false;
     std::vector<Client> clients_;
     std::vector<PointerInputEvent> pending_;
     std::vector<GuiItem> items_;

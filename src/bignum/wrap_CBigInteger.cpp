@@ -73,38 +73,60 @@ void BindCBigInteger(lua::Binder& b) {
                  [](std::string_view text) { return B(text); }>()
         .Doc("A copy, an exact integer, a float rounded to two decimals, or decimal text (decimals past the second are cut)", "value")
         .StaticProperty<[] { return B::DECIMAL_COUNT; }>("DECIMAL_COUNT")
+        .Doc("Decimal places kept (2)")
         .StaticProperty<[] { return B::FACTOR; }>("FACTOR")
+        .Doc("The stored integer is the value times this (100)")
         .StaticProperty<[] { return std::string(B::DECIMAL_FILL_IN); }>("DECIMAL_FILL_IN")
+        .Doc("Decimal digits shown for a whole value (\"00\")")
         .StaticProperty<[] { return std::string(B::DECIMAL_COUNT_WHEN_TOSTRING); }>("DECIMAL_COUNT_WHEN_TOSTRING")
+        .Doc("Number format of the text form (\"0.00\")")
         .StaticProperty<&Units>("UNITS_CHAR")
+        .Doc("Unit suffixes of ToNumberWithUnits, smallest first")
         .Method<[](const B& v, std::optional<bool> isInteger) { return v.ToString(isInteger.value_or(false)); }>(
             "ToString")
+        .Doc("Plain decimal text (\"123.45\"); the whole part only when isInteger", "isInteger")
         .Method<[](const B& v, std::optional<bool> isInteger) {
             return v.ToNumberWithUnits(isInteger.value_or(false));
         }>("ToNumberWithUnits")
+        .Doc("Short text with a unit (\"1.23K\", \"45.6aa\"); the whole part only when isInteger", "isInteger")
         .Method<[](const B& v, const B& other) { return v.Proportion(other); }>("Proportion")
+        .Doc("This over other on their whole parts, for progress bars (0 when far apart)", "other")
         .Method<&Gt::ToBig, &Gt::ToText, &Gt::ToInteger, &Gt::ToNumber>("Greater")
+        .Doc("True when greater than a big number, text or number", "other")
         .Method<&Ls::ToBig, &Ls::ToText, &Ls::ToInteger, &Ls::ToNumber>("Less")
+        .Doc("True when less than a big number, text or number", "other")
         .Method<&Ge::ToBig, &Ge::ToText, &Ge::ToInteger, &Ge::ToNumber>("GreaterOrEqual")
+        .Doc("True when at least a big number, text or number", "other")
         .Method<&LeM::ToBig, &LeM::ToText, &LeM::ToInteger, &LeM::ToNumber>("LessOrEqual")
+        .Doc("True when at most a big number, text or number", "other")
         .Method<&Eq::ToBig, &Eq::ToText, &Eq::ToInteger, &Eq::ToNumber>("Equal")
         .Doc("Equality with a big number, a text or a number: use it for big == 5, which Lua 5.4 answers false "
              "without asking (== compares a big number only with another big number)", "other")
         .Method<&Ne::ToBig, &Ne::ToText, &Ne::ToInteger, &Ne::ToNumber>("NotEqual")
+        .Doc("True when not equal to a big number, text or number", "other")
         // Equality against anything else is a type error, as for an untyped object.
         .Method<[](const B& v, const B& other) { return v.Equals(other); },
                 [](const B& v, std::string_view text) { return v.Equals(text); }>("Equals")
+        .Doc("Equality with a big number or a decimal text", "other")
         .Method<[](const B& v) { return static_cast<std::int64_t>(v.GetHashCode()); }>("GetHashCode")
+        .Doc("A hash; equal values hash equally")
         .Meta<&Add::BB, &Add::BI, &Add::IB, &Add::BN, &Add::NB, &Add::BS, &Add::SB>("__add")
+        .Doc("a + b, exact; numbers and decimal texts work on either side", "a, b")
         .Meta<&Sub::BB, &Sub::BI, &Sub::IB, &Sub::BN, &Sub::NB, &Sub::BS, &Sub::SB>("__sub")
+        .Doc("a - b, exact", "a, b")
         .Meta<&Mul::BB, &Mul::BI, &Mul::IB, &Mul::BN, &Mul::NB, &Mul::BS, &Mul::SB>("__mul")
+        .Doc("a * b (two decimals kept)", "a, b")
         .Meta<&Div::BB, &Div::BI, &Div::IB, &Div::BN, &Div::NB, &Div::BS, &Div::SB>("__div")
+        .Doc("a / b (two decimals kept)", "a, b")
         .Meta<&Lt::BB, &Lt::BI, &Lt::IB, &Lt::BN, &Lt::NB, &Lt::BS, &Lt::SB>("__lt")
+        .Doc("a < b", "a, b")
         .Meta<&Le::BB, &Le::BI, &Le::IB, &Le::BN, &Le::NB, &Le::BS, &Le::SB>("__le")
+        .Doc("a <= b", "a, b")
         // Lua asks __eq only of two userdata; another kind of object is unequal.
         .Meta<[](const B& x, const B& y) { return x == y; }, [](lua::LuaRef, lua::LuaRef) { return false; }>("__eq")
         .Doc("a == b for two big numbers; big == 5 is false in Lua 5.4 whatever the value: use big:Equal(5)")
-        .Meta<[](const B& v) { return v.ToString(false); }>("__tostring");
+        .Meta<[](const B& v) { return v.ToString(false); }>("__tostring")
+        .Doc("The plain decimal text");
 }
 
 } // namespace

@@ -18,6 +18,7 @@ void BindPrepared(lua::Binder& b) {
                                    {"CheckVersion", S::CheckVersion},
                                    {"HotUpdate", S::HotUpdate},
                                    {"Prepared", S::Prepared}})
+        .Doc("Steps of the start-up flow")
         .Method<&M::GetLanguageStr>("GetLanguageStr")
         .Doc("The start-up language table's text for a key in the current language", "key")
         .Method<&M::InitLanguageTag>("InitLanguageTag")

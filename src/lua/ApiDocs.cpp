@@ -61,6 +61,18 @@ std::vector<std::string> SplitNames(std::string_view list) {
     return out;
 }
 
+void SetParamNames(MemberDoc& m, std::string_view params) {
+    m.overloadNames.clear();
+    while (true) {
+        const std::size_t bar = params.find('|');
+        m.overloadNames.push_back(SplitNames(params.substr(0, bar)));
+        if (bar == std::string_view::npos) break;
+        params.remove_prefix(bar + 1);
+    }
+    m.paramNames = m.overloadNames.front();
+    if (m.overloadNames.size() == 1) m.overloadNames.clear();
+}
+
 void Binder::NoteFunction(std::string_view path, std::vector<SignatureDoc> (*sigs)()) {
     if (!RecordingApi()) return;
     std::size_t dot = path.rfind('.');
@@ -74,7 +86,7 @@ void Binder::NoteFunction(std::string_view path, std::vector<SignatureDoc> (*sig
 Binder& Binder::Doc(std::string_view text, std::string_view params) {
     if (!m_Doc || m_Last >= m_Doc->members.size()) return *this;
     m_Doc->members[m_Last].description = std::string(text);
-    if (!params.empty()) m_Doc->members[m_Last].paramNames = SplitNames(params);
+    if (!params.empty()) SetParamNames(m_Doc->members[m_Last], params);
     return *this;
 }
 
@@ -159,8 +171,12 @@ std::string TypeOfMember(const MemberDoc& m) {
     return "any";
 }
 
-std::string ParamName(const MemberDoc& m, std::size_t i) {
-    if (i < m.paramNames.size() && !m.paramNames[i].empty()) return m.paramNames[i];
+// The names of the overload with as many parameters as `s`, else the first list.
+std::string ParamName(const MemberDoc& m, const SignatureDoc& s, std::size_t i) {
+    const std::vector<std::string>* names = &m.paramNames;
+    for (const auto& list : m.overloadNames)
+        if (list.size() == s.params.size()) names = &list;
+    if (i < names->size() && !(*names)[i].empty()) return (*names)[i];
     return "p" + std::to_string(i + 1);
 }
 
@@ -172,7 +188,7 @@ std::string Results(const SignatureDoc& s) {
 
 std::string Call(const MemberDoc& m, const SignatureDoc& s) {
     std::string out = "(";
-    for (std::size_t i = 0; i < s.params.size(); ++i) out += (i ? ", " : "") + ParamName(m, i) + ": " + s.params[i];
+    for (std::size_t i = 0; i < s.params.size(); ++i) out += (i ? ", " : "") + ParamName(m, s, i) + ": " + s.params[i];
     out += ")";
     if (!s.results.empty()) out += " -> " + Results(s);
     return out;
@@ -265,7 +281,7 @@ void EmitParams(std::ostringstream& out, const MemberDoc& m, const SignatureDoc&
         std::string t = s.params[i];
         bool optional = t.ends_with('?');
         if (optional) t.pop_back();
-        out << "---@param " << ParamName(m, i) << (optional ? "? " : " ") << t << "\n";
+        out << "---@param " << ParamName(m, s, i) << (optional ? "? " : " ") << t << "\n";
     }
     for (const auto& r : s.results) out << "---@return " << r << "\n";
 }
@@ -281,7 +297,7 @@ std::string FunType(const MemberDoc& m, const SignatureDoc& s, const std::string
         std::string t = s.params[i];
         bool optional = t.ends_with('?');
         if (optional) t.pop_back();
-        out += (first ? "" : ", ") + ParamName(m, i) + (optional ? "?: " : ": ") + t;
+        out += (first ? "" : ", ") + ParamName(m, s, i) + (optional ? "?: " : ": ") + t;
         first = false;
     }
     out += ")";
@@ -292,7 +308,7 @@ std::string FunType(const MemberDoc& m, const SignatureDoc& s, const std::string
 std::string ArgList(const MemberDoc& m, const SignatureDoc* s) {
     if (!s) return "...";
     std::string out;
-    for (std::size_t i = 0; i < s->params.size(); ++i) out += (i ? ", " : "") + ParamName(m, i);
+    for (std::size_t i = 0; i < s->params.size(); ++i) out += (i ? ", " : "") + ParamName(m, *s, i);
     return out;
 }
 

@@ -24,6 +24,7 @@ struct MemberDoc {
     std::vector<SignatureDoc> (*signatures)() = nullptr; // null: any arguments (raw functions)
     std::string description;
     std::vector<std::string> paramNames;            // from Doc(); else p1, p2, ...
+    std::vector<std::vector<std::string>> overloadNames; // Doc("...", "a, b | c, d, e"): by parameter count
     std::vector<std::pair<std::string, std::int64_t>> values; // enumerations
 };
 

@@ -25,27 +25,44 @@ bool LuaIsRunning(lua_State* L) {
 
 void BindHost(lua::Binder& b) {
     b.Class<CXLuaMgr>("CXLuaMgr")
+        .Doc("The script host: loads luaMain and calls its frame functions")
         .Base<Component>()
         .StaticProperty<&CXLuaMgr::Instance>("Instance")
+        .Doc("The one script host (nil before it starts)")
         .Method<&CXLuaMgr::LuaException>("LuaException")
+        .Doc("Hands an error message to luaMain.onLuaException", "message")
         .Method<&CXLuaMgr::Dispose>("Dispose")
+        .Doc("Stops the frame calls now and closes the script state once no script runs")
         // also callable with a dot, on the one manager
         .Static<[](const std::string& message) { CXLuaMgr::Instance()->LuaException(message); },
                 [](CXLuaMgr& mgr, const std::string& message) { mgr.LuaException(message); }>("LuaException")
-        .Static<[] { CXLuaMgr::Instance()->Dispose(); }, [](CXLuaMgr& mgr) { mgr.Dispose(); }>("Dispose");
+        .Doc("Hands an error message to luaMain.onLuaException (on the one host)", "message")
+        .Static<[] { CXLuaMgr::Instance()->Dispose(); }, [](CXLuaMgr& mgr) { mgr.Dispose(); }>("Dispose")
+        .Doc("Stops the frame calls and closes the script state (on the one host)");
     struct LuaBridgeTag {};
     b.Class<LuaBridgeTag>("CLuaBridge")
+        .Doc("The configuration table scripts give the framework")
         .Static<&CLuaBridge::SetConfigManager>("SetConfigManager")
-        .Static<&CLuaBridge::GetLanguage>("GetLanguage");
+        .Doc("Binds the global of that name as the configuration table", "name")
+        .Static<&CLuaBridge::GetLanguage>("GetLanguage")
+        .Doc("The configuration's text for a language id (nil when none)", "id");
     b.Class<CUpError>("CUpError")
+        .Doc("Error texts already reported, so each is reported once")
         .StaticProperty<&CUpError::Instance>("Instance")
+        .Doc("The one error list")
         .Method<&CUpError::AddErrorStr>("AddErrorStr")
+        .Doc("Adds an error text", "value")
         .Method<&CUpError::IsHaveValue>("IsHaveValue")
-        .ReadOnlyField<&CUpError::m_errorList>("m_errorList");
+        .Doc("True when the list holds the text", "value")
+        .ReadOnlyField<&CUpError::m_errorList>("m_errorList")
+        .Doc("The error texts");
     b.Class<CLanguageState>("CLanguageState")
+        .Doc("The current language tag")
         .StaticProperty<[] { return CLanguageState::lanTag; }, [](const std::string& tag) { CLanguageState::lanTag = tag; }>(
             "lanTag")
-        .Static<&CLanguageState::SetLanTag>("SetLanTag");
+        .Doc("The language tag (\"en\" at start)")
+        .Static<&CLanguageState::SetLanTag>("SetLanTag")
+        .Doc("Sets the language tag", "tag");
 }
 
 std::unique_ptr<IConfigManager> BindConfig(const std::string& global) {

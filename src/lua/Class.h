@@ -21,6 +21,8 @@ struct Args {};
 
 // "id, fn, target" -> {"id", "fn", "target"}
 [[nodiscard]] std::vector<std::string> SplitNames(std::string_view list);
+// Stores Doc's parameter names: one list, or one per overload separated by '|'.
+void SetParamNames(MemberDoc& m, std::string_view params);
 
 namespace detail {
 // Per-state tables of a class, kept in its metatable under these keys.
@@ -86,7 +88,8 @@ public:
 
     // One line describing the member declared just before (or the class, when
     // no member is declared yet), for the API reference and editor stubs;
-    // `params` names the parameters: "id, fn, target".
+    // `params` names the parameters: "id, fn, target"; overloads whose
+    // parameters differ take one list each, "ray, distance | origin, direction, distance".
     ClassBuilder& Doc(std::string_view text, std::string_view params = {}) {
         if (!m_Doc) return *this;
         if (m_Last >= m_Doc->members.size()) {
@@ -95,7 +98,7 @@ public:
         }
         MemberDoc& m = m_Doc->members[m_Last];
         m.description = std::string(text);
-        if (!params.empty()) m.paramNames = SplitNames(params);
+        if (!params.empty()) SetParamNames(m, params);
         return *this;
     }
 

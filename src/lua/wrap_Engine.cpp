@@ -422,7 +422,7 @@ void BindValues(Binder& b) {
         .Doc("No rotation")
         .Static<[](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
                 [](const Vector3& e) { return Quaternion::Euler(e); }>("Euler")
-        .Doc("A rotation from Euler angles in degrees (three numbers or a Vector3)", "x, y, z")
+        .Doc("A rotation from Euler angles in degrees (three numbers or a Vector3)", "x, y, z | euler")
         .Static<&Quaternion::AngleAxis>("AngleAxis")
         .Doc("A rotation of angle degrees about an axis", "angle, axis")
         .Static<[](const Vector3& f) { return Quaternion::LookRotation(f); },

@@ -165,6 +165,7 @@ void BindNative(lua::Binder& b) {
 
     // CUtility's native calls; the rest of CUtility is bound beside its own code.
     b.Class<CUtilityNative>("CUtility")
+        .Doc("Files of the data folder, text encodings, hashes, layers and phone calls")
         .StaticProperty<&CUtilityNative::NetAvailable>("NetAvailable")
         .Doc("True when the network is reachable");
     b.Function<&CUtilityNative::GetPlatform>("CUtility.GetPlatform")

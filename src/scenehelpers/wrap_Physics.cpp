@@ -89,7 +89,8 @@ void BindPhysics(lua::Binder& b) {
     b.Class<Physics>("Physics")
         .Doc("3D ray casts against colliders")
         .Static<&Raycast, &RaycastFrom>("Raycast")
-        .Doc("True and the nearest hit along a ray (or from origin along direction) within distance on the mask's layers", "ray, distance, layerMask")
+        .Doc("True and the nearest hit along a ray (or from origin along direction) within distance on the mask's layers",
+             "ray, distance, layerMask | origin, direction, distance, layerMask")
         .Static<&RaycastAll>("RaycastAll")
         .Doc("Every hit along a ray within distance, nearest first", "ray, distance, layerMask");
 

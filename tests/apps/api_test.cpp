@@ -49,6 +49,10 @@ TEST_F(ApiReference, HoldsClassesOverloadsPropertiesAndEnumerations) {
              "- `CMain.Instance: CMain?` (read-only)",
              "- `IsNull(...)` — True for nil and for a destroyed object",
              "*value type (copied in and out)*",
+             // Overloads whose parameters differ name them each (Doc's "a, b | c, d, e").
+             "- `Physics.Raycast(ray: Ray, distance: number?, layerMask: integer?) -> boolean, RaycastHit` — ",
+             "- `Physics.Raycast(origin: Vector3, direction: Vector3, distance: number?, layerMask: integer?) -> boolean, RaycastHit`\n",
+             "- `Quaternion.Euler(euler: Vector3) -> Quaternion`\n",
          })
         EXPECT_TRUE(Holds(md, expected)) << expected;
     const std::string stub = tb::ReadFile(dir / "types" / "CBigInteger.lua");
@@ -58,6 +62,9 @@ TEST_F(ApiReference, HoldsClassesOverloadsPropertiesAndEnumerations) {
         EXPECT_TRUE(Holds(stub, expected)) << expected;
     const std::string prepared = tb::ReadFile(dir / "types" / "CGamePreparedMgr.lua");
     EXPECT_TRUE(Holds(prepared, "---@enum CGamePreparedMgr.PreparedState\nCGamePreparedMgr.PreparedState = {\n    None = 0,"));
+    EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "Physics.lua"),
+                      "---@overload fun(origin: Vector3, direction: Vector3, distance?: number, layerMask?: integer): boolean, "
+                      "RaycastHit\nfunction Physics.Raycast(ray, distance, layerMask) end"));
     EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "CEventMgr.lua"), "---@field Instance CEventMgr? (read-only) The one event manager"));
 }
 

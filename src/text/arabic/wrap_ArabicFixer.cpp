@@ -31,8 +31,8 @@ void BindArabicFixer(lua::Binder& b) {
     b.Class<ArabicFixer>("ArabicFixer")
         .Doc("Shapes Arabic and Persian text into joined letters in display order")
         .Static<&Fix1, &FixRtl, &Fix3, &Fix4>("Fix")
-        .Doc("Shaped text; the flags: right-to-left only, or show diacritics, combine them, Hindu digits",
-             "text, flag1, flag2, useHinduNumbers");
+        .Doc("Shaped text: right-to-left only (rtl), or with diacritics shown, combined, and Hindu digits",
+             "text | text, rtl | text, showTashkeel, useHinduNumbers | text, showTashkeel, combineTashkeel, useHinduNumbers");
 }
 
 } // namespace

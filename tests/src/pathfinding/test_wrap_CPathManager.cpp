@@ -124,13 +124,16 @@ TEST_F(PathManagerLua, ErrorsReachTheCallingScript) {
         if (level == LogLevel::Exception) logged.emplace_back(text, stack);
     });
     lua.DoString(R"(
-        mgr:FindPath(1, "0_0_0", "0_0_1", function() error("callback broke") end)
-        mgr:FindPath(1, "0_0_0", "0_0_1", function() done = true end)
+        -- The two searches may finish in either order: done once both were delivered.
+        local arrived = 0
+        local function arrive() arrived = arrived + 1; if arrived == 2 then done = true end end
+        mgr:FindPath(1, "0_0_0", "0_0_1", function() arrive(); error("callback broke") end)
+        mgr:FindPath(1, "0_0_0", "0_0_1", arrive)
     )");
     RunFrames();
     Log::RemoveListener(listener);
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].first.find("CPathManager: path callback: [string \"chunk\"]:2: callback broke"), std::string::npos)
+    EXPECT_NE(logged[0].first.find("CPathManager: path callback: [string \"chunk\"]:5: callback broke"), std::string::npos)
         << logged[0].first;
     EXPECT_NE(logged[0].second.find("stack traceback:"), std::string::npos) << logged[0].second;
     lua.DoString("done = nil");

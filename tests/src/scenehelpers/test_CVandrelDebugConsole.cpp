@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace tb {
@@ -119,6 +121,12 @@ TEST_F(ConsoleTest, InputScriptOpensCopiesClearsAndCloses) {
     int guiDraws = 0;
     for (const auto& d : frame.draws) guiDraws += d.texture == gui->fontTexture();
     EXPECT_GT(guiDraws, 0);
+
+    // The labels' characters come from the system's CJK font, merged in after the first pass.
+    if (std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")) {
+        for (char32_t c : std::u32string(U"打开控制台清除关闭复制")) EXPECT_TRUE(gui->HasGlyph(c)) << unsigned(c);
+        EXPECT_TRUE(gui->HasGlyph(U'A'));
+    }
 
     Play("1 click Console/清除", 3);
     EXPECT_TRUE(console->m_Logs.empty());
