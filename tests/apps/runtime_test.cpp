@@ -450,7 +450,15 @@ function luaMain:onFixedUpdate() end
 
 // Background searches started in a frame arrive at the next frame's poll in --dt
 // runs: two runs of one package log the same frames.
-TEST_F(Runtime, DeterministicRunsDeliverBackgroundSearchesOnTheSameFrames) {
+TEST_F(Runtime, DeterministicRunsDeliverBackgroundWorkOnTheSameFrames) {
+    // A bundle for the background loads.
+    const fs::path src = dir / "notes";
+    fs::create_directories(src);
+    tb::WriteFileAtomic(src / "hello.txt", "hello");
+    tb::WriteFileAtomic(src / "world.txt", "world");
+    tb::WriteFileAtomic(src / "pack.json", R"({"bundles":[{"name":"notes","assets":[
+      {"name":"hello","kind":"TextAsset","file":"hello.txt"},{"name":"world","kind":"TextAsset","file":"world.txt"}]}]})");
+    ASSERT_EQ(Run("pack " + src.string() + " " + (data / "tamblern").string()).status, 0);
     Game(R"(
 luaMain = { n = 0 }
 function luaMain:init()
@@ -464,18 +472,44 @@ function luaMain:init()
     end
   end
   self.paths:AddMapData(1, cells, { 0 })
+  self.loader = CMiniResLoader()
+  -- A crowd whose packing runs as a parallel loop every frame.
+  local tri = Mesh("tri")
+  tri.vertices = { Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0) }
+  tri:SetTriangles({ 0, 1, 2 })
+  self.crowd = BRGSystem.Instance
+  self.crowd:Init()
+  self.crowd:CreateBatchRendererGroup("crowd", tri, Material("crowd", "Instanced/Crowd"), 1000, false)
+  self.agents = {}
+  for k = 1, 1000 do self.agents[k] = self.crowd:AddAgent("crowd", Vector3(k, 0, 0), Vector3(0, 0, 1), Vector3(1, 1, 1)) end
 end
 function luaMain:onUpdate()
   self.n = self.n + 1
+  local at = Time.frameCount
   if self.n <= 24 then
     local asked = self.n
-    local at = Time.frameCount
     self.paths:FindPath(1, "0_0_0", (asked % 30) .. "_0_29", function(path)
       Debug.Log("search " .. asked .. " asked in frame " .. at .. " arrived in frame " .. Time.frameCount ..
                 " with " .. #path .. " steps")
     end)
   end
+  if self.n == 3 or self.n == 4 then
+    local name = self.n == 3 and "hello" or "world"
+    self.loader:LoadResAsync("notes", name, function(asset)
+      Debug.Log("load " .. name .. " asked in frame " .. at .. " arrived in frame " .. Time.frameCount ..
+                " as " .. tostring(asset and asset.text))
+    end, "TextAsset")
+  end
   self.paths:Update()
+  for k = 1, 1000 do
+    self.crowd:SetAgentTransform("crowd", self.agents[k], Vector3(k + self.n * 0.5, k % 7, 0), Vector3(0, 0, 1),
+                                 Vector3(1, 1, 1), Vector4(k % 255, self.n, 0, 255))
+  end
+  self.crowd:Update()
+  if self.n % 10 == 0 then
+    Debug.Log("crowd in frame " .. Time.frameCount .. " packed " ..
+              CUtility.Md5(self.crowd:GetTestInfo("crowd").bytes))
+  end
 end
 function luaMain:onCoUpdate() end
 function luaMain:onLateUpdate() end
@@ -488,13 +522,17 @@ function luaMain:onFixedUpdate() end
         std::string lines;
         std::istringstream in(r.log);
         for (std::string line; std::getline(in, line);)
-            if (line.find("search ") != std::string::npos) lines += line + "\n";
+            if (line.find("search ") != std::string::npos || line.find("load ") != std::string::npos ||
+                line.find("crowd in frame") != std::string::npos)
+                lines += line + "\n";
         return lines;
     };
     const std::string first = arrivals();
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 24 + 2 + 5) << first;
     EXPECT_NE(first.find("search 1 asked in frame 9 arrived in frame 10 with"), std::string::npos)
         << "delivered at the next frame's poll: " << first;
+    EXPECT_NE(first.find(" as hello"), std::string::npos) << first;
+    EXPECT_NE(first.find(" as world"), std::string::npos) << first;
     EXPECT_EQ(arrivals(), first);
 }
 
