@@ -201,7 +201,9 @@ std::string Bundle::ReadIndexAndVerify() {
 
     const auto doc = nlohmann::json::parse(indexBytes.begin(), indexBytes.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return "index is not a JSON object";
-    if (doc.value("format", std::string()) != kBundleFormat) return "index format is not \"" + std::string(kBundleFormat) + "\"";
+    // value() throws for a "format" of another type; such an index is simply not ours.
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || format->get_ref<const std::string&>() != kBundleFormat) return "index format is not \"" + std::string(kBundleFormat) + "\"";
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer()) return "index has no format version";
     if (version->get<long long>() != kBundleFormatVersion)

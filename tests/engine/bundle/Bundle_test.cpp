@@ -227,6 +227,7 @@ TEST(Bundle, RefusesIndexesThatLie) {
         {"bad rect", index(R"({"name":"s","kind":"Sprite","entry":"d","size":5,"crc32":)" + crc + R"(,"meta":{"rect":[0,0,-1,2]}})"), "rect"},
         {"newer format", index(good, R"("format":"tamblern-bundle","version":2,"name":"x.bundle")"), "format version 2 unsupported"},
         {"other format", index(good, R"("format":"zip","version":1,"name":"x.bundle")"), "index format"},
+        {"format not text", index(good, R"("format":0.0,"version":1,"name":"x.bundle")"), "index format"},
         {"not JSON", "{\"assets\":[", "not a JSON object"},
     };
     for (const auto& c : cases) {
