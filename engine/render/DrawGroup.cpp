@@ -5,9 +5,10 @@
 namespace tb {
 
 namespace {
+// Never destroyed: groups owned by other statics unregister during exit.
 std::vector<DrawGroup*>& Live() {
-    static std::vector<DrawGroup*> groups;
-    return groups;
+    static auto* groups = new std::vector<DrawGroup*>;
+    return *groups;
 }
 
 template <class V> auto FindById(V& list, std::uint32_t id) {

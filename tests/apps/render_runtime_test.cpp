@@ -223,7 +223,10 @@ TEST_F(RenderRuntime, AWindowDrawsTakesAClickAndQuitsWithZeroWhenClosed) {
     ASSERT_NE(x, nullptr);
 
     const fs::path log = dir / "window.log";
-    const std::string command = "DISPLAY=" + xvfb.name() + " exec " + std::string(TAMBLERN_EXE) + " " + Base() +
+    // The window's GL driver is unloaded at exit, so a sanitizer build cannot name its own
+    // per-context leaks to suppress them: leak checks are off for this one child.
+    const std::string command = "DISPLAY=" + xvfb.name() + " ASAN_OPTIONS=detect_leaks=0 exec " +
+                                std::string(TAMBLERN_EXE) + " " + Base() +
                                 " --dt 0.02 --window --screen 64x64 > " + log.string() + " 2>&1";
     pid_t pid = 0;
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
