@@ -136,13 +136,8 @@ Routine CHotUpdateMgr::CheckUpdateRoutine(Callback callback) {
         SendAnalytics("init;{\"init_id\":\"16\",\"init_desc\":\"请求热更版本号失败\"}");
         co_await NextFrame{};
     } else {
-        m_Request = WebRequest::Get(controlUrl, SmallFetch(env, env.controlFileMaxBytes));
-        auto request = m_Request;
-        co_await WaitFor(*request);
-        std::string error = request->error();
-        const std::string body = error.empty() ? std::string(request->text()) : std::string();
-        request->Release();
-        m_Request.reset();
+        std::string body, error;
+        co_await FetchSmall(controlUrl, env.controlFileMaxBytes, &body, &error);
         if (error.empty() && !env.updatePublicKey.empty()) {
             // Signed content: a control file that fails a check counts as unreachable.
             co_await VerifySignature("update_control.txt", SignatureUrl(controlUrl), &body, &error);
@@ -218,13 +213,8 @@ Routine CHotUpdateMgr::FileListRoutine() {
     m_Held.SetRoot(m_AssetBundleRootPath);
     RemoveTemporaries(m_AssetBundleRootPath);
 
-    m_Request = WebRequest::Get(m_HotUpdateFilesUrl, SmallFetch(env, env.fileListMaxBytes));
-    auto request = m_Request;
-    co_await WaitFor(*request);
-    std::string error = request->error();
-    const std::string body = error.empty() ? std::string(request->text()) : std::string();
-    request->Release();
-    m_Request.reset();
+    std::string body, error;
+    co_await FetchSmall(m_HotUpdateFilesUrl, env.fileListMaxBytes, &body, &error);
     if (error.empty() && !env.updatePublicKey.empty()) {
         // Signed content: the list must carry its own signature and be the one
         // the signed control file names.
@@ -258,15 +248,23 @@ Routine CHotUpdateMgr::FileListRoutine() {
     InitHotUpdate();
 }
 
-Routine CHotUpdateMgr::VerifySignature(const char* name, std::string url, const std::string* body, std::string* error) {
-    m_Request = WebRequest::Get(url, SmallFetch(CurrentBootEnv(), 4096));
+Routine CHotUpdateMgr::FetchSmall(std::string url, std::int64_t maxBytes, std::string* body, std::string* error) {
+    m_Request = WebRequest::Get(url, SmallFetch(CurrentBootEnv(), maxBytes));
     auto request = m_Request;
     co_await WaitFor(*request);
-    const std::string signature(request->text());
-    if (!request->error().empty()) *error = "no signature at " + url + ": " + request->error();
+    *error = request->error();
+    if (error->empty()) *body = request->text();
     request->Release();
     m_Request.reset();
-    if (!error->empty()) co_return;
+}
+
+Routine CHotUpdateMgr::VerifySignature(const char* name, std::string url, const std::string* body, std::string* error) {
+    std::string signature, fetchError;
+    co_await FetchSmall(url, 4096, &signature, &fetchError);
+    if (!fetchError.empty()) {
+        *error = "no signature at " + url + ": " + fetchError;
+        co_return;
+    }
     const auto key = ResolvePublicKey(CurrentBootEnv().updatePublicKey, *error);
     if (key && !Verify(*key, *body, signature)) *error = std::string("the signature of ") + name + " does not match the key";
 }

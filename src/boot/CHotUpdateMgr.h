@@ -63,6 +63,8 @@ private:
     Routine DownloadLoop(int start);
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
+    // Fetches a small text file: its body, or the request's error.
+    Routine FetchSmall(std::string url, std::int64_t maxBytes, std::string* body, std::string* error);
     Routine VerifySignature(const char* name, std::string url, const std::string* body, std::string* error);
     [[nodiscard]] std::string LackOfSpace(int start) const;
     void InitHotUpdate();

@@ -1,6 +1,7 @@
 #pragma once
 // The tamblern binary as a game developer runs it: a package and a data folder on disk, the
 // command line, the exit status and the log.
+#include "engine/bundle/Decode.h"
 #include "engine/platform/AtomicFile.h"
 
 #include <gmock/gmock.h>
@@ -8,12 +9,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A screenshot the runtime wrote.
+inline tb::DecodedImage ReadPng(const fs::path& p) {
+    const std::string bytes = tb::ReadFile(p);
+    return tb::DecodePng(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
 
 struct Result {
     int status;

@@ -42,11 +42,6 @@ function luaMain:onLateUpdate() end
 function luaMain:onFixedUpdate() end
 )";
 
-tb::DecodedImage ReadPng(const fs::path& p) {
-    const std::string bytes = tb::ReadFile(p);
-    return tb::DecodePng(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
 std::array<int, 4> PixelAt(const tb::DecodedImage& img, int x, int y) {
     const std::size_t at = (std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4;
     return {img.rgba[at], img.rgba[at + 1], img.rgba[at + 2], img.rgba[at + 3]};

@@ -361,9 +361,7 @@ function luaMain:onFixedUpdate() end
     if (r.status == 2 && r.log.find("cannot take screenshots") != std::string::npos)
         GTEST_SKIP() << "no off-screen EGL here: " << r.log;
     ASSERT_EQ(r.status, 0) << r.log;
-    const std::string bytes = tb::ReadFile(shot);
-    const tb::DecodedImage image = tb::DecodePng(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const tb::DecodedImage image = ReadPng(shot);
     ASSERT_TRUE(image.error.empty()) << image.error;
     ASSERT_EQ(image.width, 1080);
     const auto red = [&](int x, int y) {  // y from the bottom, as the interface counts
@@ -629,9 +627,7 @@ function luaMain:onFixedUpdate() end
     if (r.status == 2 && r.log.find("cannot take screenshots") != std::string::npos)
         GTEST_SKIP() << "no off-screen EGL here: " << r.log;
     ASSERT_EQ(r.status, 0) << r.log;
-    const std::string bytes = tb::ReadFile(shot);
-    const tb::DecodedImage image = tb::DecodePng(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const tb::DecodedImage image = ReadPng(shot);
     ASSERT_TRUE(image.error.empty()) << image.error;
     ASSERT_EQ(image.width, 100);
     // 10 pixels per unit; agent (i, j) is centred at pixel (10 i + 5, 10 j + 5) from the bottom.

@@ -5,7 +5,7 @@
 #include "src/instancing/BRGSystem.h"
 #include "src/instancing/PackBatchBufferJob.h"
 
-#include "LogCapture.h"
+#include "tests/src/pools/LogCapture.h"
 
 #include <gtest/gtest.h>
 
