@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "src/io/BootEnv.h"
 #include "src/boot/HotUpdateFormats.h"
+#include "src/boot/PartialDownloads.h"
 #include "src/boot/Signing.h"
 #include "src/io/CUtility.h"
 #include "src/io/FileOps.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -240,6 +242,7 @@ Routine CHotUpdateMgr::FileListRoutine() {
             // Only a list with entries may stand in for the local one without any
             // download (an error page served as text has none).
             m_ListFetched = !list->entries.empty();
+            if (m_ListFetched) SweepKept();
             m_ServerFileInfos = std::move(list->lines);
         } else {
             Log::Error(error);
@@ -308,7 +311,6 @@ void CHotUpdateMgr::Report(int code) {
 }
 
 Routine CHotUpdateMgr::DownloadLoop(int start) {
-    const BootEnv& env = CurrentBootEnv();
     m_Downloading = true;
     struct Clear {
         bool& flag;
@@ -333,32 +335,8 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         const Expected expected = m_NeedExpected[path];
         Log::Info(path);
         std::string error;
-        fs::path temp;
-        try {
-            // Written straight into the next state of the root, which nothing reads
-            // until every file has arrived and the whole state is swapped in.
-            temp = m_Held.Prepare(path);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (error.empty()) {
-            WebRequestOptions o = FileDownloadOptions(env, expected.size, temp);
-            o.computeMd5 = true;
-            m_Request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
-            auto request = m_Request;
-            co_await WaitFor(*request);
-            error = request->error();
-            if (error.empty() && request->bytesReceived() != expected.size)
-                error = path + ": received " + std::to_string(request->bytesReceived()) + " bytes, the list says " +
-                        std::to_string(expected.size);
-            else if (error.empty() && request->md5Hex() != expected.md5)
-                error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
-            request->Release();
-            m_Request.reset();
-        }
+        co_await FetchFile(path, expected, &error);
         if (!error.empty()) {
-            std::error_code ec;
-            if (!temp.empty()) fs::remove(temp, ec);
             Log::Error(error);
             m_Downloading = false;
             Report(3);
@@ -373,14 +351,94 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
     }
 }
 
+// One listed file into the next state of the root, which nothing reads until every
+// file has arrived and the whole state is swapped in. It arrives in the kept
+// downloads first and stays there until the commit: a complete one from an earlier
+// attempt is used after its MD5 is checked, without a request; a partial one is
+// continued with a range request; otherwise it is fetched from its first byte.
+Routine CHotUpdateMgr::FetchFile(std::string path, Expected expected, std::string* error) {
+    const BootEnv& env = CurrentBootEnv();
+    const PartialDownloads kept = PartialDownloads::For(env);
+    const fs::path file = kept.PathFor(expected.md5, expected.size);
+    std::int64_t held = kept.Held(expected.md5, expected.size);
+    if (held == expected.size) {
+        std::string md5;
+        try {
+            md5 = Md5OfFile(file);
+        } catch (const std::exception&) {
+        }
+        if (md5 == expected.md5) {
+            *error = PutInPlace(file, path);
+            co_return;
+        }
+        kept.Remove(expected.md5, expected.size);
+        held = 0;
+    }
+    for (;;) {
+        try {
+            if (held == 0) (void)kept.StartAfresh(expected.md5, expected.size);
+        } catch (const std::exception& e) {
+            *error = e.what();
+            co_return;
+        }
+        if (held > 0) Log::Info(path + ": continuing from byte " + std::to_string(held));
+        WebRequestOptions o = FileDownloadOptions(env, expected.size, file);
+        o.computeMd5 = true;
+        o.keepPartial = true;
+        o.resumeFrom = held;
+        m_Request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
+        auto request = m_Request;
+        co_await WaitFor(*request);
+        const bool refused = held > 0 && request->rangeRefused();
+        *error = request->error();
+        const std::int64_t received = request->resumedFrom() + request->bytesReceived();
+        const std::string md5 = request->md5Hex();
+        request->Release();
+        m_Request.reset();
+        if (refused) {
+            // What is kept cannot be continued there: once more from the first byte.
+            kept.Remove(expected.md5, expected.size);
+            held = 0;
+            continue;
+        }
+        if (!error->empty()) co_return;  // what arrived is kept for the next attempt
+        if (received != expected.size)
+            *error = path + ": received " + std::to_string(received) + " bytes, the list says " +
+                     std::to_string(expected.size);
+        else if (md5 != expected.md5)
+            *error = path + ": MD5 " + md5 + " differs from the list's " + expected.md5;
+        if (!error->empty()) kept.Remove(expected.md5, expected.size);
+        else *error = PutInPlace(file, path);
+        co_return;
+    }
+}
+
+// Links a verified kept download into the next state of the root; the error, if any.
+std::string CHotUpdateMgr::PutInPlace(const fs::path& file, const std::string& path) {
+    try {
+        m_Held.AddLinked(file, path);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// Kept downloads of entries the current list does not need go.
+void CHotUpdateMgr::SweepKept() const {
+    std::set<std::string> needed;
+    for (const auto& [path, e] : m_NeedExpected) needed.insert(PartialDownloads::Name(e.md5, e.size));
+    PartialDownloads::For(CurrentBootEnv()).Sweep(needed);
+}
+
 // The files still to fetch, plus the largest of them for its way into place,
 // against the free space where they go. Empty when they fit.
 std::string CHotUpdateMgr::LackOfSpace(int start) const {
     std::int64_t needed = 0, largest = 0;
+    const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < m_NeedUpdateFiles.size(); ++i) {
         const auto it = m_NeedExpected.find(m_NeedUpdateFiles[i]);
         const std::int64_t size = it == m_NeedExpected.end() ? 0 : it->second.size;
-        needed += size;
+        needed += size - (it == m_NeedExpected.end() ? 0 : kept.Held(it->second.md5, size));
         largest = std::max(largest, size);
     }
     if (needed == 0) return {};
@@ -419,7 +477,12 @@ bool CHotUpdateMgr::CommitHeldAndLists() {
         for (const auto& line : *m_ServerFileInfos) list += line + "\n";
     std::string error;
     m_Held.SetRoot(m_AssetBundleRootPath);
-    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) return true;
+    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) {
+        // The new root holds them now.
+        const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
+        for (const auto& [path, e] : m_NeedExpected) kept.Remove(e.md5, e.size);
+        return true;
+    }
     Log::Error("cannot put the downloaded files in place: " + error);
     return false;
 }

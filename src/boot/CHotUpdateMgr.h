@@ -61,6 +61,9 @@ private:
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
     Routine DownloadLoop(int start);
+    Routine FetchFile(std::string path, Expected expected, std::string* error);
+    [[nodiscard]] std::string PutInPlace(const std::filesystem::path& file, const std::string& path);
+    void SweepKept() const;
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
     // Fetches a small text file: its body, or the request's error.
