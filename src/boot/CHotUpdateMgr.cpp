@@ -359,6 +359,16 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
 Routine CHotUpdateMgr::FetchFile(std::string path, Expected expected, std::string* error) {
     const BootEnv& env = CurrentBootEnv();
     const PartialDownloads kept = PartialDownloads::For(env);
+    // Entries with the same content share their kept file: one fetches it, the
+    // others wait and then take it after the MD5 check.
+    const std::string name = PartialDownloads::Name(expected.md5, expected.size);
+    if (m_Fetching.contains(name)) co_await WaitUntil{[this, name] { return !m_Fetching.contains(name); }};
+    m_Fetching.insert(name);
+    struct Fetched {
+        std::set<std::string>& fetching;
+        std::string name;
+        ~Fetched() { fetching.erase(name); }
+    } fetched{m_Fetching, name};
     const fs::path file = kept.PathFor(expected.md5, expected.size);
     std::int64_t held = kept.Held(expected.md5, expected.size);
     if (held == expected.size) {

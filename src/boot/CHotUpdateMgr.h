@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ private:
     bool m_ListFetched = false;
     ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
     std::shared_ptr<WebRequest> m_Request;  // the one in flight, released on destroy
+    std::set<std::string> m_Fetching;  // kept-download names being fetched now
 };
 
 } // namespace tb

@@ -32,9 +32,10 @@ std::int64_t PartialDownloads::Held(const std::string& md5, std::int64_t size) c
     const fs::path path = PathFor(md5, size);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return 0;
-    // A file that is also in a root (linked there by a commit whose clean-up a
-    // kill cut short) is never written again.
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > size) {
+    // A file that has a second name (in a stage, or in a root when a kill cut a
+    // commit's clean-up short) may still be read whole, but never written again.
+    const bool linked = st.st_nlink != 1;
+    if (!S_ISREG(st.st_mode) || st.st_size > size || (linked && st.st_size < size)) {
         Remove(md5, size);
         return 0;
     }

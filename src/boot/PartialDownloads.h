@@ -25,8 +25,8 @@ public:
     [[nodiscard]] std::filesystem::path PathFor(const std::string& md5, std::int64_t size) const;
 
     // Bytes kept for the entry that a download may continue or use: 0 when there
-    // are none, or when what is there is longer than the entry or is a second
-    // name of another file (such a file is removed).
+    // are none, or when what is there is longer than the entry or is an
+    // incomplete file with a second name (such a file is removed).
     [[nodiscard]] std::int64_t Held(const std::string& md5, std::int64_t size) const;
     // Clears the way for a download of the entry from its first byte and returns
     // where it goes. Throws std::filesystem::filesystem_error.
