@@ -4,7 +4,7 @@
 --- A box collision shape
 ---@class BoxCollider : Collider
 ---@field center Vector3
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isTrigger boolean
 ---@field size Vector3
 BoxCollider = {}

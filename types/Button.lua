@@ -6,7 +6,7 @@
 ---@field colorMultiplier number
 ---@field disabledColor Color
 ---@field disabledTrigger string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fadeDuration number
 ---@field highlightedColor Color
 ---@field highlightedTrigger string
@@ -22,7 +22,7 @@
 ---@field pressedTrigger string
 ---@field selectedColor Color
 ---@field selectedTrigger string
----@field targetGraphic Graphic?
+---@field targetGraphic Graphic? The graphic tinted by its state
 ---@field transition integer
 Button = {}
 

@@ -3,7 +3,7 @@
 
 --- Music and sounds: one music player, pooled sound emitters, switches and volumes
 ---@class CAudioMgr : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_Audio3DList CAudioInfo[] (read-only) Playing placed sounds
 ---@field m_AudioList CAudioInfo[] (read-only) Playing flat sounds
 ---@field m_BGMusicPlayer AudioSource? (read-only) The music player's source

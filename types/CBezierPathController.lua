@@ -4,7 +4,7 @@
 --- A path through its child nodes: straight lines and Bezier curves, measured by length
 ---@class CBezierPathController : Component
 ---@field MaxCount integer (read-only) Number of segments
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_AllPathDistance number Measured total length
 CBezierPathController = {}
 

@@ -4,7 +4,7 @@
 --- A bubble that floats up and down and shakes after each gap
 ---@class CBubbleAnim : Component
 ---@field animSpeed number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field floatAnimNode Transform?
 ---@field floatTimer number
 ---@field isFloatAnim boolean

@@ -3,7 +3,7 @@
 
 --- Pops a bubble in, then rocks it at intervals
 ---@class CBuildBubbleShakeAnimation : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isShake boolean
 ---@field m_TweenSequence Tween (read-only) The running sequence
 ---@field shakeInterval number

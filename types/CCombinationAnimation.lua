@@ -3,7 +3,7 @@
 
 --- An action tree set up on a node and run on demand or at start
 ---@class CCombinationAnimation : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field enterConfig string
 ---@field exitConfig string
 ---@field isAuto boolean Runs the animation by itself when the node starts

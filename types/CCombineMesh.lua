@@ -3,7 +3,7 @@
 
 --- Merges the static meshes under its node by material word into fewer drawn meshes
 ---@class CCombineMesh : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_notMerge Transform?[] Nodes left out of merging
 ---@field mergeObjs table<string, Node?> (read-only) Merged objects by material word
 CCombineMesh = {}

@@ -3,7 +3,7 @@
 
 --- Merges skinned meshes sharing one skeleton into fewer drawn meshes
 ---@class CCombineSkinnedMeshes : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_notMerge Transform?[] Nodes left out of merging
 ---@field mergeMeshName string Name of the node holding the merged meshes
 ---@field mergeMeshs table<string, SkinnedMeshRenderer?> (read-only) Merged renderers by material word

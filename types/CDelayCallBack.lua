@@ -3,7 +3,7 @@
 
 --- Calls a function after a delay on a node
 ---@class CDelayCallBack : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_AssetName string
 ---@field m_DelayTimer number
 CDelayCallBack = {}

@@ -4,7 +4,7 @@
 --- Hides its node a set time after each enable
 ---@class CDelayHideObject : Component
 ---@field delayTime number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_Timer number Seconds since the enable
 CDelayHideObject = {}
 

@@ -3,7 +3,7 @@
 
 --- A door that opens while characters are inside its volume
 ---@class CDoorController : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isAnimating boolean (read-only) True while the door is opening or closing
 ---@field isRotate boolean
 ---@field leftOpenRotate number

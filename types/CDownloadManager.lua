@@ -3,7 +3,7 @@
 
 --- Downloads single files into the asset root, one at a time with retries
 ---@class CDownloadManager : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field Instance CDownloadManager? (read-only) The one download manager (made on first use)
 CDownloadManager = {}
 

@@ -3,7 +3,7 @@
 
 --- A volume that tells a door when characters pass through
 ---@class CEnterTheDoorController : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_DoorCtl CDoorController?
 CEnterTheDoorController = {}
 

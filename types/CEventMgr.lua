@@ -3,7 +3,7 @@
 
 --- The event bus: handlers registered under integer keys, called in registration order by a broadcast
 ---@class CEventMgr : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field Instance CEventMgr? (read-only) The one event manager
 CEventMgr = {}
 

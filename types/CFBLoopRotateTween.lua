@@ -3,7 +3,7 @@
 
 --- Rotates between two angles and back while enabled
 ---@class CFBLoopRotateTween : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field endEuler Vector3
 ---@field m_Tweener Tween (read-only) The running tween
 ---@field startEuler Vector3

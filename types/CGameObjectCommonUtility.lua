@@ -3,7 +3,7 @@
 
 --- Number-only position, scale and rotation calls for a node
 ---@class CGameObjectCommonUtility : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_TempVec3 Vector3
 CGameObjectCommonUtility = {}
 

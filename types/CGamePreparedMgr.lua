@@ -3,7 +3,7 @@
 
 --- The start-up flow: language, panel, dynamic parameters, extraction, hot update, launch
 ---@class CGamePreparedMgr : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isRussian boolean
 ---@field languageJson string
 ---@field m_CopyFileCountByStep integer

@@ -3,7 +3,7 @@
 
 --- Gift pack offers; answers come to the stored callback
 ---@class CGiftPackSDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CGiftPackSDK = {}
 
 --- Hands an SDK answer to the stored callback

@@ -3,7 +3,7 @@
 
 --- A tapping tutorial finger with a spreading ripple
 ---@class CGuideFingerAnimation : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_circleSequence Tween (read-only) The ripple's sequence
 ---@field m_fingerSequence Tween (read-only) The finger's sequence
 CGuideFingerAnimation = {}

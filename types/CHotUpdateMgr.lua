@@ -6,7 +6,7 @@
 ---@field activeUpdateTag boolean
 ---@field appStoreUrl string
 ---@field curHotUpdateCount integer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hotUpdateResourceSize number
 ---@field maxHotUpdateCount integer
 ---@field serverVersionCode string

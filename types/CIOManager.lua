@@ -3,7 +3,7 @@
 
 --- Saves and reads files of the data folder
 ---@class CIOManager : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field Instance CIOManager? (read-only) The one file manager
 CIOManager = {}
 

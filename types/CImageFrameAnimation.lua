@@ -4,7 +4,7 @@
 --- A flip-book of sprites from an atlas bundle
 ---@class CImageFrameAnimation : Component
 ---@field atlasName string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hasAtlas boolean (read-only) True while an atlas is loaded
 ---@field m_isInited boolean (read-only) True once an atlas is set up
 ---@field m_spriteIndex integer (read-only) Index of the sprite shown

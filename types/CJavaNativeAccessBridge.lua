@@ -3,7 +3,7 @@
 
 --- Static calls into the phone's Java classes
 ---@class CJavaNativeAccessBridge : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field Instance CJavaNativeAccessBridge? (read-only) The bridge component (nil before Init)
 CJavaNativeAccessBridge = {}
 

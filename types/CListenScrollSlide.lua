@@ -3,7 +3,7 @@
 
 --- Broadcasts a SlideParam through the event manager when its scroll content moves
 ---@class CListenScrollSlide : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field eventKey integer
 ---@field path string (read-only) The content's path below it
 ---@field uiName string (read-only) Name of the nearest "ui" ancestor

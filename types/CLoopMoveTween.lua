@@ -3,7 +3,7 @@
 
 --- Swings its node between two points on a sine wave
 ---@class CLoopMoveTween : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field from Vector3
 ---@field m_DeltaVec3 Vector3 Half the distance between the two points
 ---@field m_Value number Current phase in radians

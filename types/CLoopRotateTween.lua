@@ -3,7 +3,7 @@
 
 --- Turns its node at a constant rate
 ---@class CLoopRotateTween : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field rotateEuler Vector3
 CLoopRotateTween = {}
 

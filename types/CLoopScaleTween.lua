@@ -4,7 +4,7 @@
 --- Scales up and back for ever
 ---@class CLoopScaleTween : Component
 ---@field ease integer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field scaleNum number
 ---@field scaleTime number
 CLoopScaleTween = {}

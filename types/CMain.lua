@@ -4,7 +4,7 @@
 --- The application root: screen scaling at start, the framework's start-up, the action system's frame
 ---@class CMain : Component
 ---@field canvasScaler Component?
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_IsInitFramework boolean (read-only) Whether the framework has started
 ---@field m_MatchFactor number (read-only) The interface scaler's width/height match chosen at start
 ---@field Instance CMain? (read-only) The application root of the start scene (nil before it is made)

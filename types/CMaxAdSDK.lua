@@ -3,7 +3,7 @@
 
 --- Adverts; answers go to listenCallBack of the table's `this`
 ---@class CMaxAdSDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CMaxAdSDK = {}
 
 --- Hands an SDK answer to the stored receiver

@@ -5,7 +5,7 @@
 ---@class CModelColorFlash : Component
 ---@field colorRatioMax number
 ---@field colorRatioMin number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field flashSpeed number
 ---@field m_ChildMatList Material[] (read-only) The materials flashed
 ---@field m_ColorRatio number

@@ -2,6 +2,6 @@
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
 ---@class CMountScript : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CMountScript = {}
 

@@ -4,6 +4,6 @@
 --- A designer's note on a node; no behaviour
 ---@class CPlanInfo : Component
 ---@field Description string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CPlanInfo = {}
 

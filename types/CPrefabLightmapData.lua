@@ -3,7 +3,7 @@
 
 --- Baked lighting kept with a template and put back on its copies
 ---@class CPrefabLightmapData : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field previewName string Record shown in the editor preview
 ---@field recordNames string[] (read-only) Names of the saved records
 CPrefabLightmapData = {}

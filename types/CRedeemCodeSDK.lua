@@ -3,7 +3,7 @@
 
 --- Redeem codes; answers come to the stored callback
 ---@class CRedeemCodeSDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CRedeemCodeSDK = {}
 
 --- Hands an SDK answer to the stored callback

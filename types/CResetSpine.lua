@@ -3,7 +3,7 @@
 
 --- Shows the first pose of a skeleton's animation when enabled
 ---@class CResetSpine : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field targetSpine SkeletonAnimation?
 CResetSpine = {}
 

@@ -3,7 +3,7 @@
 
 --- Loads assets from bundles, counting references per bundle and its dependencies
 ---@class CResourceMgr : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field Instance CResourceMgr? (read-only) The one resource manager
 ---@field s_TaskIdGenerator integer Last background task id given out (ids run 1 to 1000000, then start again)
 CResourceMgr = {}

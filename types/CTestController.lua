@@ -3,7 +3,7 @@
 
 --- Moves its node to a path's start, then along the path in a loop
 ---@class CTestController : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isInPath boolean True once the node is on the path
 ---@field isUpdate boolean True once a fixed step has run; movement waits for it
 ---@field maxLength number Length used to turn speed into progress

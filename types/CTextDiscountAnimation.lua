@@ -3,7 +3,7 @@
 
 --- Strikes through an old price and flips to the new one
 ---@class CTextDiscountAnimation : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_Sequence Tween (read-only) The running sequence
 ---@field readLineObject Node?
 CTextDiscountAnimation = {}

@@ -3,7 +3,7 @@
 
 --- Lets only an image's opaque pixels take pointer hits
 ---@class CUIAlphaIsAcceptRaycast : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CUIAlphaIsAcceptRaycast = {}
 
 --- True where the image's alpha at the screen point is above the threshold

@@ -7,7 +7,7 @@
 ---@field colorMultiplier number
 ---@field disabledColor Color
 ---@field disabledTrigger string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fadeDuration number
 ---@field highlightedColor Color
 ---@field highlightedTrigger string
@@ -31,7 +31,7 @@
 ---@field selectedTrigger string
 ---@field stateIndex integer
 ---@field target Node?
----@field targetGraphic Graphic?
+---@field targetGraphic Graphic? The graphic tinted by its state
 ---@field targetImage Image?
 ---@field transition integer
 CUIButton = {}

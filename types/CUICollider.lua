@@ -6,7 +6,7 @@
 ---@field alpha number
 ---@field color Color
 ---@field depth integer (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field gameObject Node? (read-only) Its node
 ---@field points table
 ---@field raycastPadding Vector4

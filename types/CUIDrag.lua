@@ -3,7 +3,7 @@
 
 --- Forwards drags on its node to a script table
 ---@class CUIDrag : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CUIDrag = {}
 
 --- Sets the table whose `this` gets the drag calls (nil clears)

@@ -7,7 +7,7 @@
 ---@field adsorbRange number
 ---@field adsorbSize Vector2
 ---@field direction integer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hideCount integer (read-only) Views waiting in the pool
 ---@field isAdsorb boolean
 ---@field isLoop boolean

@@ -8,7 +8,7 @@
 ---@field adsorbSize Vector2
 ---@field bufferSize number
 ---@field direction integer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hideCount integer (read-only) Views waiting in the pool
 ---@field isAdsorb boolean
 ---@field isLoop boolean

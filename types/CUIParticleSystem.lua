@@ -7,7 +7,7 @@
 ---@field color Color
 ---@field csf ContentSizeFitter?
 ---@field depth integer (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field mainTexture Texture (read-only) The texture drawn with
 ---@field particleRenderer ParticleSystemRenderer? (read-only) The effect's renderer
 ---@field particleSprite Sprite Sprite of the particles (nil for none)

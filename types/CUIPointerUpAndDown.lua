@@ -3,7 +3,7 @@
 
 --- Runs actions when the pointer presses or releases its node
 ---@class CUIPointerUpAndDown : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CUIPointerUpAndDown = {}
 
 --- Sets the press action

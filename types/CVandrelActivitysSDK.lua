@@ -3,7 +3,7 @@
 
 --- Live events from the server; answers come to the stored callback
 ---@class CVandrelActivitysSDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CVandrelActivitysSDK = {}
 
 --- Hands an SDK answer to the stored callback

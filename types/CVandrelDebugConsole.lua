@@ -6,7 +6,7 @@
 ---@field collectError boolean
 ---@field collectLog boolean
 ---@field collectWarning boolean
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_IsOpenConsole boolean
 ---@field m_Logs table
 ---@field m_ScrollPositionText Vector2

@@ -3,7 +3,7 @@
 
 --- Account login through the phone's SDK; answers come to the stored callback
 ---@class CVandrelLoginSDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CVandrelLoginSDK = {}
 
 --- Hands an SDK answer to the stored callback

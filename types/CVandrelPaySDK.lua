@@ -3,7 +3,7 @@
 
 --- Purchases through the phone's SDK; answers come to the stored callback
 ---@class CVandrelPaySDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CVandrelPaySDK = {}
 
 --- Hands an SDK answer to the stored callback

@@ -4,7 +4,7 @@
 --- Writes the frame rate into a text widget
 ---@class CVandrelPerformancePanel : Component
 ---@field FPSText Text?
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_CalculateInterval number
 ---@field m_CurFps integer
 ---@field m_FpsTimer number

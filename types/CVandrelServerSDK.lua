@@ -3,7 +3,7 @@
 
 --- Saved game data on the server; answers come to the stored callback
 ---@class CVandrelServerSDK
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 CVandrelServerSDK = {}
 
 --- Hands an SDK answer to the stored callback

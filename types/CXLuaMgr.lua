@@ -3,7 +3,7 @@
 
 --- The script host: loads luaMain and calls its frame functions
 ---@class CXLuaMgr : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field Instance CXLuaMgr? (read-only) The one script host (nil before it starts)
 CXLuaMgr = {}
 

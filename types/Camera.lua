@@ -7,7 +7,7 @@
 ---@field clearFlags integer
 ---@field cullingMask integer
 ---@field depth number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field farClipPlane number
 ---@field fieldOfView number Vertical field of view in degrees
 ---@field nearClipPlane number

@@ -3,7 +3,7 @@
 
 --- The root of an interface tree
 ---@class Canvas : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isRootCanvas boolean (read-only) True when no canvas is above it
 ---@field overrideSorting boolean
 ---@field pixelPerfect boolean

@@ -5,7 +5,7 @@
 ---@class CanvasGroup : Component
 ---@field alpha number
 ---@field blocksRaycasts boolean
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field ignoreParentGroups boolean
 ---@field interactable boolean
 CanvasGroup = {}

@@ -3,7 +3,7 @@
 
 --- Scales a canvas to the screen
 ---@class CanvasScaler : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field matchWidthOrHeight number
 ---@field referencePixelsPerUnit number
 ---@field referenceResolution Vector2

@@ -5,7 +5,7 @@
 ---@class CapsuleCollider : Collider
 ---@field center Vector3
 ---@field direction integer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field height number
 ---@field isTrigger boolean
 ---@field radius number

@@ -6,7 +6,7 @@
 ---@field attachedRigidbody Rigidbody? (read-only) The body it belongs to (nil for none)
 ---@field boundsCenter Vector3 (read-only) World centre of its bounds
 ---@field boundsSize Vector3 (read-only) World size of its bounds
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field gameObject Node? (read-only) Its node
 ---@field isTrigger boolean
 Collider = {}

@@ -6,7 +6,7 @@
 ---@field attachedRigidbody Rigidbody2D? (read-only) The body it belongs to (nil for none)
 ---@field bounciness number
 ---@field density number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field friction number
 ---@field gameObject Node? (read-only) Its node
 ---@field isTrigger boolean

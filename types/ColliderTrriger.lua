@@ -3,7 +3,7 @@
 
 --- Forwards its node's 2D collision and trigger events to script functions
 ---@class ColliderTrriger : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ColliderTrriger = {}
 
 --- Calls fn(collision, obj) when a 2D collision starts (nil clears)

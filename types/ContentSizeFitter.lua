@@ -3,7 +3,7 @@
 
 --- Sizes its rectangle to its content
 ---@class ContentSizeFitter : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field horizontalFit integer
 ---@field verticalFit integer
 ContentSizeFitter = {}

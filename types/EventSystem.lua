@@ -4,7 +4,7 @@
 --- Delivers pointer events to the interface
 ---@class EventSystem : Component
 ---@field currentSelectedGameObject Node? (read-only) The selected node
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field firstSelectedGameObject Node?
 ---@field pixelDragThreshold integer
 ---@field sendNavigationEvents boolean

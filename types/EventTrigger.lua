@@ -3,7 +3,7 @@
 
 --- Calls script functions for chosen pointer events on its node
 ---@class EventTrigger : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 EventTrigger = {}
 
 --- Calls fn(eventData) for events of a type

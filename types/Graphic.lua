@@ -7,7 +7,7 @@
 ---@field canvas Canvas? (read-only) The canvas it draws on
 ---@field color Color
 ---@field depth integer (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
 ---@field rectTransform RectTransform? (read-only) Its rectangle

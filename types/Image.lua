@@ -7,7 +7,7 @@
 ---@field alphaHitTestMinimumThreshold number
 ---@field color Color
 ---@field depth integer (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fillAmount number
 ---@field fillCenter boolean
 ---@field fillClockwise boolean

@@ -3,7 +3,7 @@
 
 ---@class Light : Component
 ---@field color Color
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field intensity number
 ---@field type integer
 Light = {}

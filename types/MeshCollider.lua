@@ -3,7 +3,7 @@
 
 --- A triangle mesh collision shape
 ---@class MeshCollider : Collider
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isTrigger boolean
 ---@field triangles table
 ---@field vertices table

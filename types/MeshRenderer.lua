@@ -3,7 +3,7 @@
 
 --- Draws the mesh of the node's mesh filter
 ---@class MeshRenderer : Renderer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field lightmapIndex integer
 ---@field lightmapScaleOffset Vector4
 ---@field sortingOrder integer

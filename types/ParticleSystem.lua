@@ -10,7 +10,7 @@
 ---@field colorOverLifetimeTimes table
 ---@field duration number
 ---@field emissionEnabled boolean
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field gravityModifier number
 ---@field isPaused boolean (read-only) True while paused
 ---@field isPlaying boolean (read-only) True while emitting

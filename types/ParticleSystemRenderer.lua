@@ -3,7 +3,7 @@
 
 --- Draws a particle effect
 ---@class ParticleSystemRenderer : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field lengthScale number
 ---@field lightmapIndex integer
 ---@field lightmapScaleOffset Vector4

@@ -4,7 +4,7 @@
 --- Plays a timeline on a node
 ---@class PlayableDirector : Component
 ---@field duration number (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field extrapolationMode integer
 ---@field playOnAwake boolean
 ---@field playableAsset string

@@ -4,7 +4,7 @@
 ---@class PointsCollider2D : Collider2D
 ---@field bounciness number
 ---@field density number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field friction number
 ---@field isTrigger boolean
 ---@field offset Vector2

@@ -5,7 +5,7 @@
 ---@class PolygonCollider2D : Collider2D
 ---@field bounciness number
 ---@field density number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field friction number
 ---@field isTrigger boolean
 ---@field offset Vector2

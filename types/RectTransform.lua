@@ -7,11 +7,11 @@
 ---@field anchorMin Vector2 Lower-left anchor as a fraction of the parent
 ---@field anchoredPosition Vector2 Pivot position relative to the anchors
 ---@field anchoredPosition3D Vector3 Anchored position with z
----@field enabled boolean
----@field localEulerAngles Vector3
----@field localPosition Vector3
----@field localRotation Quaternion
----@field localScale Vector3
+---@field enabled boolean An enabled component of an active node gets its updates
+---@field localEulerAngles Vector3 Rotation relative to the parent, in degrees
+---@field localPosition Vector3 Position relative to the parent
+---@field localRotation Quaternion Rotation relative to the parent
+---@field localScale Vector3 Scale relative to the parent
 ---@field offsetMax Vector2 Upper-right corner relative to the upper-right anchor
 ---@field offsetMin Vector2 Lower-left corner relative to the lower-left anchor
 ---@field pivot Vector2 The point it is placed and scaled about, as a fraction of its size

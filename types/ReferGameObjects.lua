@@ -3,7 +3,7 @@
 
 --- Objects by name for scripts, and a small cache of values
 ---@class ReferGameObjects : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isDestroyed boolean
 ---@field monos table
 ---@field names table

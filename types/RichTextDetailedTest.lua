@@ -3,7 +3,7 @@
 
 ---@class RichTextDetailedTest : Component
 ---@field debugInfo string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field passed boolean
 ---@field testInput string
 RichTextDetailedTest = {}

@@ -6,7 +6,7 @@
 ---@field boldText string
 ---@field coloredResult string
 ---@field coloredText string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field mixedResult string
 ---@field mixedText string
 ---@field passed boolean

@@ -3,7 +3,7 @@
 
 --- Marks a node as a physics body
 ---@class Rigidbody : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isKinematic boolean
 ---@field useGravity boolean
 Rigidbody = {}

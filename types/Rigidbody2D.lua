@@ -5,7 +5,7 @@
 ---@class Rigidbody2D : Component
 ---@field angularVelocity number
 ---@field bodyType integer
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fixedAngle boolean
 ---@field gravityScale number
 ---@field position Vector2 (read-only) Body position

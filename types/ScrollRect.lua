@@ -6,7 +6,7 @@
 ---@field content RectTransform?
 ---@field decelerationRate number
 ---@field elasticity number
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field horizontal boolean
 ---@field horizontalNormalizedPosition number
 ---@field inertia boolean

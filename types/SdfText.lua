@@ -6,7 +6,7 @@
 ---@field alignment integer
 ---@field alpha number
 ---@field color Color
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fontSize integer
 ---@field preferredWidth number (read-only) Width the content needs
 ---@field text string

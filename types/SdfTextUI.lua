@@ -8,15 +8,15 @@
 ---@field alpha number
 ---@field color Color
 ---@field depth integer (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field font string
 ---@field fontSize integer
 ---@field fontStyle integer
 ---@field horizontalOverflow integer
 ---@field lineSpacing number
----@field pixelsPerUnit number (read-only)
----@field preferredHeight number (read-only)
----@field preferredWidth number (read-only)
+---@field pixelsPerUnit number (read-only) Pixels per unit of the text's canvas
+---@field preferredHeight number (read-only) Height the content needs
+---@field preferredWidth number (read-only) Width the content needs
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
 ---@field resizeTextForBestFit boolean

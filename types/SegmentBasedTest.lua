@@ -2,7 +2,7 @@
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
 ---@class SegmentBasedTest : Component
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field passed boolean
 SegmentBasedTest = {}
 

@@ -6,7 +6,7 @@
 ---@field colorMultiplier number
 ---@field disabledColor Color
 ---@field disabledTrigger string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fadeDuration number
 ---@field highlightedColor Color
 ---@field highlightedTrigger string

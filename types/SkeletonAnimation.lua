@@ -6,7 +6,7 @@
 ---@field animationLengths table
 ---@field animationName string
 ---@field animationNames table
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field loop boolean
 ---@field poseCount integer (read-only) Number of poses applied so far
 ---@field timeScale number

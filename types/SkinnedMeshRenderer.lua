@@ -4,7 +4,7 @@
 --- Draws a mesh deformed by bone nodes
 ---@class SkinnedMeshRenderer : Renderer
 ---@field bones Node?[] The bone nodes, in the mesh's bone order
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field lightmapIndex integer
 ---@field lightmapScaleOffset Vector4
 ---@field rootBone Node?

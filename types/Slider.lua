@@ -7,7 +7,7 @@
 ---@field direction integer
 ---@field disabledColor Color
 ---@field disabledTrigger string
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fadeDuration number
 ---@field fillRect RectTransform?
 ---@field handleRect RectTransform?
@@ -25,7 +25,7 @@
 ---@field pressedTrigger string
 ---@field selectedColor Color
 ---@field selectedTrigger string
----@field targetGraphic Graphic?
+---@field targetGraphic Graphic? The graphic tinted by its state
 ---@field transition integer
 ---@field value number
 ---@field wholeNumbers boolean

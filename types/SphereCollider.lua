@@ -4,7 +4,7 @@
 --- A sphere collision shape
 ---@class SphereCollider : Collider
 ---@field center Vector3
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field isTrigger boolean
 ---@field radius number
 SphereCollider = {}

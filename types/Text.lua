@@ -8,7 +8,7 @@
 ---@field alpha number
 ---@field color Color
 ---@field depth integer (read-only)
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field font string
 ---@field fontSize integer
 ---@field fontStyle integer

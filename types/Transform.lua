@@ -4,7 +4,7 @@
 --- A node's position, rotation and scale, and its place in the tree
 ---@class Transform : Component
 ---@field childCount integer (read-only) Number of children
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field eulerAngles Vector3 World rotation in degrees
 ---@field forward Vector3 (read-only) World direction of local z
 ---@field localEulerAngles Vector3 Rotation relative to the parent, in degrees

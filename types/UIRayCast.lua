@@ -5,7 +5,7 @@
 ---@class UIRayCast : Component
 ---@field currentObj Node?
 ---@field enableDrag boolean
----@field enabled boolean
+---@field enabled boolean An enabled component of an active node gets its updates
 ---@field maxLayers integer
 UIRayCast = {}
 

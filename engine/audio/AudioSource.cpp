@@ -11,21 +11,22 @@
 namespace tb {
 
 void AudioSource::Declare(TypeBuilder<AudioSource>& t) {
-    t.Property("volume", &AudioSource::volume, &AudioSource::SetVolume);
-    t.Property("loop", &AudioSource::loop, &AudioSource::SetLoop);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Field("mute", &AudioSource::mute);
-    t.Property("spatialBlend", &AudioSource::spatialBlend, &AudioSource::SetSpatialBlend);
+    t.Summary("Plays an audio clip from its node");
+    t.Property("volume", &AudioSource::volume, &AudioSource::SetVolume).Doc("Loudness from 0 to 1 (clamped)");
+    t.Property("loop", &AudioSource::loop, &AudioSource::SetLoop).Doc("Starts again at the end");
+    t.Field("playOnAwake", &AudioSource::playOnAwake).Doc("Plays its clip when the node wakes");
+    t.Field("mute", &AudioSource::mute).Doc("Silences it without stopping it");
+    t.Property("spatialBlend", &AudioSource::spatialBlend, &AudioSource::SetSpatialBlend).Doc("0 plays flat (2D), 1 fades and pans with distance to the listener (3D)");
     t.Property("rolloffMode", [](const AudioSource& s) { return int(s.rolloffMode()); },
                [](AudioSource& s, int mode) {
                    if (mode < 0 || mode > 2)
                        throw std::invalid_argument("rolloffMode must be 0 (Logarithmic), 1 (Linear) or 2 (Custom)");
                    s.SetRolloffMode(AudioRolloffMode(mode));
-               });
-    t.Field("minDistance", &AudioSource::minDistance);
-    t.Field("maxDistance", &AudioSource::maxDistance);
-    t.ReadOnly("isPlaying", &AudioSource::isPlaying);
-    t.Property("time", &AudioSource::time, &AudioSource::SetTime);
+               }).Doc("How loudness falls with distance: 0 logarithmic, 1 linear, 2 custom curve");
+    t.Field("minDistance", &AudioSource::minDistance).Doc("Distance within which it plays at full loudness");
+    t.Field("maxDistance", &AudioSource::maxDistance).Doc("Distance beyond which it gets no quieter");
+    t.ReadOnly("isPlaying", &AudioSource::isPlaying).Doc("True while its clip plays (paused counts as not playing)");
+    t.Property("time", &AudioSource::time, &AudioSource::SetTime).Doc("Position in the clip in seconds");
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
@@ -125,6 +126,10 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
+
+void AudioListener::Declare(TypeBuilder<AudioListener>& t) {
+    t.Summary("The ears of the scene: 3D sources are heard from the enabled listener's node");
+}
 
 void AudioListener::OnEnable() { AudioSystem::Current().AddListener(*this); }
 

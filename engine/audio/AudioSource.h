@@ -78,6 +78,7 @@ private:
 class AudioListener : public Declared<AudioListener> {
 public:
     static constexpr const char* TypeName = "AudioListener";
+    static void Declare(TypeBuilder<AudioListener>& t);
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -9,7 +9,9 @@
 //   class Spinner : public tb::Declared<Spinner> {
 //   public:
 //       static constexpr const char* TypeName = "Spinner";
-//       static void Declare(tb::TypeBuilder<Spinner>& t) { t.Field("speed", &Spinner::speed); }
+//       static void Declare(tb::TypeBuilder<Spinner>& t) {
+//           t.Summary("Turns its node").Field("speed", &Spinner::speed).Doc("Degrees per second");
+//       }
 //       void Update() override;
 //       float speed = 90;
 //   };
@@ -250,6 +252,17 @@ public:
     // The field declared just before accepts nil from scripts as its empty value.
     TypeBuilder& NilIsEmpty() {
         if (!type_.ownFields_.empty()) type_.ownFields_.back()->nilIsEmpty = true;
+        return *this;
+    }
+
+    // One line for the script reference: Doc describes the field declared just
+    // before, Summary the type itself.
+    TypeBuilder& Doc(std::string text) {
+        if (!type_.ownFields_.empty()) type_.ownFields_.back()->description = std::move(text);
+        return *this;
+    }
+    TypeBuilder& Summary(std::string text) {
+        type_.summary_ = std::move(text);
         return *this;
     }
 

@@ -103,7 +103,8 @@ template <> const ComponentType& TypeOf<Component>() {
     static const ComponentType& type = [] () -> const ComponentType& {
         auto* t = new ComponentType("Component", nullptr);
         TypeBuilder<Component> builder(*t);
-        builder.Property("enabled", &Component::enabled, &Component::SetEnabled);
+        builder.Property("enabled", &Component::enabled, &Component::SetEnabled)
+            .Doc("An enabled component of an active node gets its updates");
         t->Seal();
         TypeRegistry::Add(*t);
         return *t;

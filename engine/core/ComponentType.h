@@ -27,6 +27,7 @@ struct FieldInfo {
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set; // empty for read-only properties
     bool nilIsEmpty = false;                     // scripts may write nil: the empty value (a null text)
+    std::string description;                     // one line for the script reference
     [[nodiscard]] bool writable() const noexcept { return static_cast<bool>(set); }
 };
 
@@ -42,6 +43,8 @@ public:
 
     [[nodiscard]] const std::string& name() const noexcept { return name_; }
     [[nodiscard]] const ComponentType* base() const noexcept { return base_; }
+    // One line for the script reference (empty when the type has none).
+    [[nodiscard]] const std::string& summary() const noexcept { return summary_; }
     [[nodiscard]] bool IsA(const ComponentType& other) const noexcept;
 
     // Own and inherited fields, base fields first.
@@ -64,6 +67,7 @@ private:
 
     std::string name_;
     const ComponentType* base_;
+    std::string summary_;
     std::vector<std::unique_ptr<FieldInfo>> ownFields_;
     std::vector<MethodInfo> methods_;
     std::vector<const FieldInfo*> allFields_;

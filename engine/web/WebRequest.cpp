@@ -92,7 +92,8 @@ std::int64_t RangeStart(const std::string& value) {
 }
 
 // The answer's status is known: an error page is dropped, a range from the asked
-// byte continues the file, and any other success starts it again from zero.
+// byte continues the file, and any other success starts it again from zero. A
+// refused range, or another one than asked, is marked for StartAgain.
 bool Begin(Transfer& t) {
     t.begun = true;
     long code = 0;
@@ -194,9 +195,25 @@ void CloseFile(Transfer& t, bool keep) {
     }
 }
 
+// The server would not give the range: the same request once more without it,
+// into the file emptied. False when the file cannot be emptied.
+bool StartAgain(Transfer& t) {
+    t.resume = false;
+    t.begun = t.discardBody = t.rangeRefused = false;
+    t.kept = 0;
+    t.received.store(0, std::memory_order_relaxed);
+    t.writeError.clear();
+    t.contentRange.clear();
+    t.errorBuffer[0] = 0;
+    if (t.options.computeMd5) md5_init(&t.md5);
+    curl_easy_setopt(t.easy, CURLOPT_RANGE, nullptr);
+    if (std::fflush(t.file) == 0 && ::ftruncate(::fileno(t.file), 0) == 0 && std::fseek(t.file, 0, SEEK_SET) == 0)
+        return true;
+    t.writeError = WriteError(t);
+    return false;
+}
+
 void Finish(Transfer& t, CURLcode rc) {
-    // An answer with no body still decides what the kept file holds.
-    if (rc == CURLE_OK && t.easy && PartialMode(t) && !t.begun && !Begin(t)) rc = CURLE_WRITE_ERROR;
     if (rc != CURLE_OK) {
         if (!t.writeError.empty()) t.error = t.writeError;
         else if (rc == CURLE_FILESIZE_EXCEEDED)
@@ -317,7 +334,20 @@ private:
         auto t = it->second;
         m_Active.erase(it);
         curl_multi_remove_handle(m_Multi, easy);
-        if (forcedError) t->writeError = forcedError;
+        if (forcedError) {
+            t->writeError = forcedError;
+        } else {
+            // An answer with no body still decides what the kept file holds.
+            if (rc == CURLE_OK && PartialMode(*t) && !t->begun && !Begin(*t)) rc = CURLE_WRITE_ERROR;
+            if (t->rangeRefused) {
+                if (StartAgain(*t)) {
+                    m_Active.emplace(easy, t);
+                    curl_multi_add_handle(m_Multi, easy);
+                    return;
+                }
+                rc = CURLE_WRITE_ERROR;
+            }
+        }
         Finish(*t, rc);
         {
             std::lock_guard lock(m_Mutex);
@@ -476,8 +506,6 @@ const std::string& WebRequest::md5Hex() const noexcept {
 }
 
 std::int64_t WebRequest::resumedFrom() const noexcept { return !m_Released && isDone() ? m_Transfer->kept : 0; }
-
-bool WebRequest::rangeRefused() const noexcept { return !m_Released && isDone() && m_Transfer->rangeRefused; }
 
 std::int64_t WebRequest::bytesReceived() const noexcept {
     return m_Released ? 0 : m_Transfer->received.load(std::memory_order_relaxed);

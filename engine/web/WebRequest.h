@@ -25,7 +25,8 @@ struct WebRequestOptions {
     bool computeMd5 = false;            // digest of the body while it arrives
     // Resuming into saveTo: its first `resumeFrom` bytes are kept and the rest is
     // asked for with a range request (http and https only). A 206 answer from
-    // that very byte appends; any other success starts the file again from zero.
+    // that very byte appends; any other success starts the file again from zero,
+    // and so does, in a second request, a refused range (416) or another range.
     // The digest then covers the whole file. A file address reads whole.
     std::int64_t resumeFrom = 0;
     // On failure the bytes received so far stay in saveTo, flushed to disk, for a
@@ -69,9 +70,6 @@ public:
     // Bytes of saveTo that were kept and continued (0 when the whole body came
     // anew); the file holds resumedFrom() + bytesReceived() bytes. Once done.
     [[nodiscard]] std::int64_t resumedFrom() const noexcept;
-    // The server refused the range (416) or answered another one than asked:
-    // what is kept cannot be continued from there. Once done.
-    [[nodiscard]] bool rangeRefused() const noexcept;
     // Cancels a transfer in flight and frees the body. The request then reads as
     // done with the error "request released".
     void Release() noexcept;

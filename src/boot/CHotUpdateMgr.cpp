@@ -24,6 +24,15 @@ namespace {
 
 Handle<CHotUpdateMgr> s_Instance;
 
+// The file's MD5, or empty when it cannot be read (no file list entry has that).
+std::string Md5OfFileOrEmpty(const fs::path& file) {
+    try {
+        return Md5OfFile(file);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 WebRequestOptions SmallFetch(const BootEnv& env, std::int64_t cap) {
     WebRequestOptions o;
     o.timeoutSeconds = env.requestTimeoutSeconds;
@@ -109,6 +118,9 @@ CHotUpdateMgr* CHotUpdateMgr::Instance() {
 void CHotUpdateMgr::OnDestroy() {
     if (m_Request) m_Request->Release();
     m_Request.reset();
+    for (auto& fetch : m_Fetches)
+        if (fetch.request) fetch.request->Release();
+    m_Fetches.clear();
     m_Held.Discard();
 }
 
@@ -331,18 +343,18 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         co_return;
     }
     for (int i = start; i < count; ++i) {
-        const std::string path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
-        const Expected expected = m_NeedExpected[path];
-        Log::Info(path);
-        std::string error;
-        co_await FetchFile(path, expected, &error);
+        Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(i)]);
+        m_Fetches.push_back(StartFetch(i));
+        Fetch& fetch = m_Fetches.back();
+        if (fetch.request) co_await WaitFor(*fetch.request);
+        const std::string error = FinishFetch(fetch);
+        m_Fetches.pop_front();
         if (!error.empty()) {
             Log::Error(error);
             m_Downloading = false;
             Report(3);
             co_return;
         }
-        m_Held.Add(path);
         curHotUpdateCount += 1;
         if (curHotUpdateCount == count) {
             m_Downloading = false;
@@ -351,86 +363,74 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
     }
 }
 
-// One listed file into the next state of the root, which nothing reads until every
-// file has arrived and the whole state is swapped in. It arrives in the kept
-// downloads first and stays there until the commit: a complete one from an earlier
-// attempt is used after its MD5 is checked, without a request; a partial one is
-// continued with a range request; otherwise it is fetched from its first byte.
-Routine CHotUpdateMgr::FetchFile(std::string path, Expected expected, std::string* error) {
+CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
     const BootEnv& env = CurrentBootEnv();
+    const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
+    const Expected& expected = m_NeedExpected[path];
     const PartialDownloads kept = PartialDownloads::For(env);
-    // Entries with the same content share their kept file: one fetches it, the
-    // others wait and then take it after the MD5 check.
-    const std::string name = PartialDownloads::Name(expected.md5, expected.size);
-    if (m_Fetching.contains(name)) co_await WaitUntil{[this, name] { return !m_Fetching.contains(name); }};
-    m_Fetching.insert(name);
-    struct Fetched {
-        std::set<std::string>& fetching;
-        std::string name;
-        ~Fetched() { fetching.erase(name); }
-    } fetched{m_Fetching, name};
-    const fs::path file = kept.PathFor(expected.md5, expected.size);
+    Fetch fetch;
+    fetch.index = i;
+    fetch.kept = kept.PathFor(expected.md5, expected.size);
+    // Entries of the same content share their kept download: one transfer brings it.
+    for (const auto& other : m_Fetches)
+        if (other.request && other.kept == fetch.kept) {
+            fetch.shared = true;
+            return fetch;
+        }
     std::int64_t held = kept.Held(expected.md5, expected.size);
     if (held == expected.size) {
-        std::string md5;
-        try {
-            md5 = Md5OfFile(file);
-        } catch (const std::exception&) {
-        }
-        if (md5 == expected.md5) {
-            *error = PutInPlace(file, path);
-            co_return;
-        }
+        // Complete from an earlier attempt: used without a request once its MD5 matches.
+        if (Md5OfFileOrEmpty(fetch.kept) == expected.md5) return fetch;
         kept.Remove(expected.md5, expected.size);
         held = 0;
     }
-    for (;;) {
-        try {
-            if (held == 0) (void)kept.StartAfresh(expected.md5, expected.size);
-        } catch (const std::exception& e) {
-            *error = e.what();
-            co_return;
-        }
-        if (held > 0) Log::Info(path + ": continuing from byte " + std::to_string(held));
-        WebRequestOptions o = FileDownloadOptions(env, expected.size, file);
-        o.computeMd5 = true;
-        o.keepPartial = true;
-        o.resumeFrom = held;
-        m_Request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
-        auto request = m_Request;
-        co_await WaitFor(*request);
-        const bool refused = held > 0 && request->rangeRefused();
-        *error = request->error();
-        const std::int64_t received = request->resumedFrom() + request->bytesReceived();
-        const std::string md5 = request->md5Hex();
-        request->Release();
-        m_Request.reset();
-        if (refused) {
-            // What is kept cannot be continued there: once more from the first byte.
-            kept.Remove(expected.md5, expected.size);
-            held = 0;
-            continue;
-        }
-        if (!error->empty()) co_return;  // what arrived is kept for the next attempt
-        if (received != expected.size)
-            *error = path + ": received " + std::to_string(received) + " bytes, the list says " +
-                     std::to_string(expected.size);
-        else if (md5 != expected.md5)
-            *error = path + ": MD5 " + md5 + " differs from the list's " + expected.md5;
-        if (!error->empty()) kept.Remove(expected.md5, expected.size);
-        else *error = PutInPlace(file, path);
-        co_return;
+    try {
+        if (held == 0) (void)kept.StartAfresh(expected.md5, expected.size);
+    } catch (const std::exception& e) {
+        fetch.error = e.what();
+        return fetch;
     }
+    if (held > 0) Log::Info(path + ": continuing from byte " + std::to_string(held));
+    WebRequestOptions o = FileDownloadOptions(env, expected.size, fetch.kept);
+    o.computeMd5 = true;
+    o.keepPartial = true;
+    o.resumeFrom = held;
+    fetch.request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
+    return fetch;
 }
 
-// Links a verified kept download into the next state of the root; the error, if any.
-std::string CHotUpdateMgr::PutInPlace(const fs::path& file, const std::string& path) {
+std::string CHotUpdateMgr::FinishFetch(Fetch& fetch) {
+    const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)];
+    const Expected& expected = m_NeedExpected[path];
+    std::string error = fetch.error;
+    bool arrived = false;  // whole: if it is not as listed, it is of no use
+    if (auto request = std::move(fetch.request)) {
+        error = request->error();
+        const std::int64_t received = request->resumedFrom() + request->bytesReceived();
+        arrived = error.empty();
+        if (error.empty() && received != expected.size)
+            error = path + ": received " + std::to_string(received) + " bytes, the list says " +
+                    std::to_string(expected.size);
+        else if (error.empty() && request->md5Hex() != expected.md5)
+            error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
+        request->Release();
+    } else if (fetch.shared && error.empty()) {
+        arrived = true;
+        const std::string md5 = Md5OfFileOrEmpty(fetch.kept);
+        if (md5 != expected.md5) error = path + ": MD5 " + md5 + " differs from the list's " + expected.md5;
+    }
+    if (!error.empty()) {
+        if (arrived) PartialDownloads::For(CurrentBootEnv()).Remove(expected.md5, expected.size);
+        return error;
+    }
     try {
-        m_Held.AddLinked(file, path);
-        return {};
+        // Into the next state of the root, which nothing reads until every file has
+        // arrived and the whole state is swapped in. The kept download stays until then.
+        m_Held.AddLinked(fetch.kept, path);
     } catch (const std::exception& e) {
         return e.what();
     }
+    return {};
 }
 
 // Kept downloads of entries the current list does not need go.

@@ -7,12 +7,12 @@
 #include "engine/web/WebRequest.h"
 #include "src/boot/ReplaceSet.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,11 +59,25 @@ private:
         std::string md5;
         std::int64_t size = 0;
     };
+    // One file of the list on its way into the held set.
+    struct Fetch {
+        int index = 0;
+        std::filesystem::path kept;            // its kept download (see PartialDownloads)
+        std::shared_ptr<WebRequest> request;   // the transfer, until it is finished
+        std::string error;                     // why it could not start
+        bool shared = false;                   // an earlier fetch of the same content brings it
+    };
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
     Routine DownloadLoop(int start);
-    Routine FetchFile(std::string path, Expected expected, std::string* error);
-    [[nodiscard]] std::string PutInPlace(const std::filesystem::path& file, const std::string& path);
+    // Starts the transfer of file `i` of the list into its kept download: none
+    // when a complete one passes its MD5 check, a range request to continue a
+    // partial one, else from its first byte.
+    [[nodiscard]] Fetch StartFetch(int i);
+    // Checks the finished transfer of `fetch` against the list: empty once the
+    // file is held, else why it cannot be. A transfer cut short keeps what
+    // arrived for the next attempt; a whole file that is wrong is removed.
+    [[nodiscard]] std::string FinishFetch(Fetch& fetch);
     void SweepKept() const;
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
@@ -91,8 +105,8 @@ private:
     bool m_Downloading = false;
     bool m_ListFetched = false;
     ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
-    std::shared_ptr<WebRequest> m_Request;  // the one in flight, released on destroy
-    std::set<std::string> m_Fetching;  // kept-download names being fetched now
+    std::shared_ptr<WebRequest> m_Request;  // a small fetch in flight, released on destroy
+    std::deque<Fetch> m_Fetches;            // file transfers in list order, released on destroy
 };
 
 } // namespace tb

@@ -138,16 +138,32 @@ std::vector<ClassDoc> Collect() {
         c.isComponent = true;
         if (c.base.empty() && fresh) c.base = type->base() ? type->base()->name() : "Component";
         if (c.base == c.name) c.base = "Component";
+        if (c.description.empty()) c.description = type->summary();
         for (const FieldInfo* f : type->fields()) {
-            bool known = std::any_of(c.members.begin(), c.members.end(), [&](const MemberDoc& m) { return m.name == f->name; });
-            if (known) continue;
+            auto known = std::find_if(c.members.begin(), c.members.end(), [&](const MemberDoc& m) { return m.name == f->name; });
+            if (known != c.members.end()) {
+                if (known->description.empty()) known->description = f->description;
+                continue;
+            }
             MemberDoc m;
             m.kind = MemberKind::Property;
             m.name = f->name;
+            m.description = f->description;
             m.writable = f->writable();
             // A declared field's type travels in `values`: see TypeOfMember.
             m.values.emplace_back(FieldType(*f), 0);
             c.members.push_back(std::move(m));
+        }
+    }
+    // An inherited field reads as its base describes it.
+    for (auto& [name, c] : all) {
+        if (!c.isComponent) continue;
+        for (MemberDoc& m : c.members) {
+            if (m.kind != MemberKind::Property || !m.description.empty()) continue;
+            for (auto base = all.find(c.base); base != all.end() && base->first != base->second.base && m.description.empty();
+                 base = all.find(base->second.base))
+                for (const MemberDoc& b : base->second.members)
+                    if (b.kind == MemberKind::Property && b.name == m.name) m.description = b.description;
         }
     }
     std::vector<ClassDoc> out;

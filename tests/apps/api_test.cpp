@@ -49,6 +49,9 @@ TEST_F(ApiReference, HoldsClassesOverloadsPropertiesAndEnumerations) {
              "- `CMain.Instance: CMain?` (read-only)",
              "- `IsNull(...)` — True for nil and for a destroyed object",
              "*value type (copied in and out)*",
+             // Declared component fields carry their own line, also into derived types.
+             "## AudioListener\n\nThe ears of the scene",
+             "- `obj.mute: boolean` — Silences it",
              // Overloads whose parameters differ name them each (Doc's "a, b | c, d, e").
              "- `Physics.Raycast(ray: Ray, distance: number?, layerMask: integer?) -> boolean, RaycastHit` — ",
              "- `Physics.Raycast(origin: Vector3, direction: Vector3, distance: number?, layerMask: integer?) -> boolean, RaycastHit`\n",
@@ -66,6 +69,7 @@ TEST_F(ApiReference, HoldsClassesOverloadsPropertiesAndEnumerations) {
                       "---@overload fun(origin: Vector3, direction: Vector3, distance?: number, layerMask?: integer): boolean, "
                       "RaycastHit\nfunction Physics.Raycast(ray, distance, layerMask) end"));
     EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "CEventMgr.lua"), "---@field Instance CEventMgr? (read-only) The one event manager"));
+    EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "AudioSource.lua"), "---@field isPlaying boolean (read-only) True while"));
 }
 
 // Fails whenever a binding changed without the committed reference following it.

@@ -88,7 +88,10 @@ protected:
             res.set_header("Content-Range", "bytes 0-999/1000");
             res.set_content(whole, "application/octet-stream");
         });
-        s.Get("/416", [](const httplib::Request&, httplib::Response& res) { res.status = 416; });
+        s.Get("/416", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Range")) res.status = 416;
+            else tb::test::ServeFile(req, res, dir / "whole.bin", serving);
+        });
         s.Get("/busy", [](const httplib::Request& req, httplib::Response& res) {
             const_cast<httplib::Request&>(req).ranges.clear();
             res.status = 503;
@@ -229,16 +232,17 @@ TEST_F(WebRequestTest, ResumesAKeptFileFromItsLengthOrStartsItAgain) {
         std::string url;
         bool ok;
         std::int64_t resumedFrom;
-        bool refused;
         std::size_t fileHolds;  // of `whole`, from its start
     };
+    // The whole file again when the range is ignored, refused or another one;
+    // a local address reads whole; an error page never goes into the file.
     const Case cases[] = {
-        {server.url("/file"), true, 400, false, 1000},
-        {server.url("/file-noranges"), true, 0, false, 1000},        // the whole file again
-        {"file://" + (dir / "whole.bin").string(), true, 0, false, 1000},  // local: read whole
-        {server.url("/wrong-range"), false, 0, true, 400},
-        {server.url("/416"), false, 0, true, 400},
-        {server.url("/busy"), false, 0, false, 400},                  // an error page stays out
+        {server.url("/file"), true, 400, 1000},
+        {server.url("/file-noranges"), true, 0, 1000},
+        {server.url("/416"), true, 0, 1000},
+        {server.url("/wrong-range"), true, 0, 1000},
+        {"file://" + (dir / "whole.bin").string(), true, 0, 1000},
+        {server.url("/busy"), false, 0, 400},
     };
     const fs::path kept = dir / "kept.part";
     for (const auto& c : cases) {
@@ -252,14 +256,13 @@ TEST_F(WebRequestTest, ResumesAKeptFileFromItsLengthOrStartsItAgain) {
         })));
         EXPECT_EQ(r->error().empty(), c.ok) << r->error();
         EXPECT_EQ(r->resumedFrom(), c.resumedFrom);
-        EXPECT_EQ(r->rangeRefused(), c.refused);
         EXPECT_EQ(ReadAll(kept), whole.substr(0, c.fileHolds));
         if (c.ok) {
             EXPECT_EQ(r->md5Hex(), Md5Hex(whole)) << "the digest covers the whole file";
             EXPECT_EQ(r->resumedFrom() + r->bytesReceived(), 1000);
         }
     }
-    EXPECT_EQ(serving.sent, 600) << "only the missing part travels";
+    EXPECT_EQ(serving.sent, 600 + 1000) << "only the missing part travels (and the 416's whole file)";
     EXPECT_EQ(serving.rangeAnswers, 1);
     EXPECT_EQ(ignoring.sent, 1000);
 }
