@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- The file, text and hash helpers of CUtility under a second name
 ---@class CIOUtility
 CIOUtility = {}
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Writes to the runtime's log
 ---@class Debug
 Debug = {}
 
