@@ -113,6 +113,9 @@ CHotUpdateMgr* CHotUpdateMgr::Instance() {
 void CHotUpdateMgr::OnDestroy() {
     if (m_Request) m_Request->Release();
     m_Request.reset();
+    for (auto& fetch : m_Fetches)
+        if (fetch.request) fetch.request->Release();
+    m_Fetches.clear();
     m_Held.Discard();
 }
 
@@ -314,7 +317,6 @@ void CHotUpdateMgr::Report(int code) {
 }
 
 Routine CHotUpdateMgr::DownloadLoop(int start) {
-    const BootEnv& env = CurrentBootEnv();
     m_Downloading = true;
     struct Clear {
         bool& flag;
@@ -335,48 +337,65 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         co_return;
     }
     for (int i = start; i < count; ++i) {
-        const std::string path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
-        const Expected expected = m_NeedExpected[path];
-        Log::Info(path);
-        std::string error;
-        fs::path temp;
-        try {
-            // Written straight into the next state of the root, which nothing reads
-            // until every file has arrived and the whole state is swapped in.
-            temp = m_Held.Prepare(path);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (error.empty()) {
-            WebRequestOptions o = FileDownloadOptions(env, expected.size, temp);
-            o.computeMd5 = true;
-            m_Request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
-            auto request = m_Request;
-            co_await WaitFor(*request);
-            error = request->error();
-            if (error.empty() && request->bytesReceived() != expected.size)
-                error = path + ": received " + std::to_string(request->bytesReceived()) + " bytes, the list says " +
-                        std::to_string(expected.size);
-            else if (error.empty() && request->md5Hex() != expected.md5)
-                error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
-            request->Release();
-            m_Request.reset();
-        }
+        Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(i)]);
+        m_Fetches.push_back(StartFetch(i));
+        Fetch& fetch = m_Fetches.back();
+        if (fetch.request) co_await WaitFor(*fetch.request);
+        const std::string error = FinishFetch(fetch);
+        m_Fetches.pop_front();
         if (!error.empty()) {
-            std::error_code ec;
-            if (!temp.empty()) fs::remove(temp, ec);
             Log::Error(error);
             m_Downloading = false;
             Report(3);
             co_return;
         }
-        m_Held.Add(path);
         curHotUpdateCount += 1;
         if (curHotUpdateCount == count) {
             m_Downloading = false;
             Report(HotUpdateFinish() ? 1 : 3);
         }
     }
+}
+
+CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
+    const BootEnv& env = CurrentBootEnv();
+    const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
+    Fetch fetch;
+    fetch.index = i;
+    try {
+        // Written straight into the next state of the root, which nothing reads
+        // until every file has arrived and the whole state is swapped in.
+        fetch.temp = m_Held.Prepare(path);
+    } catch (const std::exception& e) {
+        fetch.error = e.what();
+        return fetch;
+    }
+    WebRequestOptions o = FileDownloadOptions(env, m_NeedExpected[path].size, fetch.temp);
+    o.computeMd5 = true;
+    fetch.request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
+    return fetch;
+}
+
+std::string CHotUpdateMgr::FinishFetch(Fetch& fetch) {
+    const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)];
+    const Expected& expected = m_NeedExpected[path];
+    std::string error = fetch.error;
+    if (auto request = std::move(fetch.request)) {
+        error = request->error();
+        if (error.empty() && request->bytesReceived() != expected.size)
+            error = path + ": received " + std::to_string(request->bytesReceived()) + " bytes, the list says " +
+                    std::to_string(expected.size);
+        else if (error.empty() && request->md5Hex() != expected.md5)
+            error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
+        request->Release();
+    }
+    if (!error.empty()) {
+        std::error_code ec;
+        if (!fetch.temp.empty()) fs::remove(fetch.temp, ec);
+        return error;
+    }
+    m_Held.Add(path);
+    return {};
 }
 
 // The files still to fetch, plus the largest of them for its way into place,

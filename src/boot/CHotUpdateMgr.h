@@ -7,6 +7,7 @@
 #include "engine/web/WebRequest.h"
 #include "src/boot/ReplaceSet.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -58,9 +59,21 @@ private:
         std::string md5;
         std::int64_t size = 0;
     };
+    // One file of the list on its way into the held set.
+    struct Fetch {
+        int index = 0;
+        std::filesystem::path temp;            // where it is written in the stage
+        std::shared_ptr<WebRequest> request;   // the transfer, until it is finished
+        std::string error;                     // why it could not start
+    };
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
     Routine DownloadLoop(int start);
+    // Starts the transfer of file `i` of the list into the stage.
+    [[nodiscard]] Fetch StartFetch(int i);
+    // Checks the finished transfer of `fetch` against the list: empty once the
+    // file is held, else why it cannot be (its partial file is gone then).
+    [[nodiscard]] std::string FinishFetch(Fetch& fetch);
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
     // Fetches a small text file: its body, or the request's error.
@@ -87,7 +100,8 @@ private:
     bool m_Downloading = false;
     bool m_ListFetched = false;
     ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
-    std::shared_ptr<WebRequest> m_Request;  // the one in flight, released on destroy
+    std::shared_ptr<WebRequest> m_Request;  // a small fetch in flight, released on destroy
+    std::deque<Fetch> m_Fetches;            // file transfers in list order, released on destroy
 };
 
 } // namespace tb

@@ -3,7 +3,7 @@
 namespace tb {
 
 void CMgrBase::Declare(TypeBuilder<CMgrBase>& t) {
-    t.Summary("Base of the managers, each on its own node under the shared root \"MgrRoot\"");
+    t.Summary("Base of the managers, each made on first use under the shared node \"MgrRoot\" that outlives scenes");
 }
 
 Component* CMgrBase::CreateNodeOfType(const ComponentType& type, const std::string& name) {
