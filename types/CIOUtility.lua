@@ -1,7 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
---- The file, text and hash helpers of CUtility under a second name
+--- CUtility's file, hash and text-encoding functions under a second name
 ---@class CIOUtility
 CIOUtility = {}
 

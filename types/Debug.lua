@@ -1,7 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
---- Writes to the runtime's log
+--- Log lines from scripts
 ---@class Debug
 Debug = {}
 
