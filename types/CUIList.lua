@@ -14,19 +14,19 @@
 ---@field isScale boolean Grows the entries near the viewport's centre (adsorbRange, adsorbSize)
 ---@field mAdsorbDirection CUIList.EAdsorbDirection (read-only) Direction the list snaps towards after a drag
 ---@field m_AnimSpeed number Snap glide speed in pixels per second, default 100
----@field m_EndIndex integer (read-only) Last visible layout index
----@field m_IsDown boolean (read-only) True while the pointer is pressed on the list
+---@field m_EndIndex integer (read-only) End of the live window of layout indexes
+---@field m_IsDown boolean (read-only) True while the primary button or touch is held, wherever it pressed
 ---@field m_IsInit boolean (read-only) True once Init has run
----@field m_IsRolling boolean (read-only) True while a RollToIndex scroll runs
----@field m_LoopVector3 Vector3 (read-only) Offset used to wrap a looping list
+---@field m_IsRolling boolean (read-only) Set when the content moves with speed; a snapping list clears it as its snap starts
+---@field m_LoopVector3 Vector3 (read-only) Content position of the last snap target (an endless list also starts there)
 ---@field m_MaxIndex integer (read-only) Number of entries
 ---@field m_MaxVelocity number Speed an endless list keeps at most, in pixels per second, when it wraps; default 1000
 ---@field m_MousePos Vector3 (read-only) Pointer position at the last press
 ---@field m_PoolSize integer (read-only) Number of views made
 ---@field m_RollSpeed number Scroll speed in pixels per second below which snapping starts, default 500
----@field m_ScrollFirstPosition number (read-only) Scroll position at the start of the drag
----@field m_ScrollLastPosition number (read-only) Scroll position at the last frame
----@field m_StartIndex integer (read-only) First visible layout index
+---@field m_ScrollFirstPosition number (read-only) Endless lists: the scroll offset below which the content wraps by one copy
+---@field m_ScrollLastPosition number (read-only) Endless lists: the scroll offset above which the content wraps by one copy
+---@field m_StartIndex integer (read-only) First layout index of the live window (the viewport, plus bufferSize in CUINextList)
 ---@field m_hideItemIndex integer Layout index whose view is kept hidden, set during ItemToIndex (-1: none)
 ---@field spacing Vector2 Gap between entries in pixels (x across a horizontal list, y down a vertical one)
 CUIList = {}

@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "src/io/BootEnv.h"
 #include "src/boot/HotUpdateFormats.h"
+#include "src/boot/PartialDownloads.h"
 #include "src/boot/Signing.h"
 #include "src/io/CUtility.h"
 #include "src/io/FileOps.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,15 @@ namespace tb {
 namespace {
 
 Handle<CHotUpdateMgr> s_Instance;
+
+// The file's MD5, or empty when it cannot be read (no file list entry has that).
+std::string Md5OfFileOrEmpty(const fs::path& file) {
+    try {
+        return Md5OfFile(file);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 WebRequestOptions SmallFetch(const BootEnv& env, std::int64_t cap) {
     WebRequestOptions o;
@@ -88,11 +99,17 @@ std::optional<std::string> DeclinedVersion() {
 
 void CHotUpdateMgr::Declare(TypeBuilder<CHotUpdateMgr>& t) {
     t.Field("appStoreUrl", &CHotUpdateMgr::appStoreUrl)
+        .Doc("Store page for a new app version, from the control file's fifth line")
         .Field("serverVersionCode", &CHotUpdateMgr::serverVersionCode)
+        .Doc("The server's version (\"1.2.3\"); the local one until the control file is read")
         .Field("activeUpdateTag", &CHotUpdateMgr::activeUpdateTag)
+        .Doc("True once the server has a newer patch version (last number only): stage it in the background")
         .Field("maxHotUpdateCount", &CHotUpdateMgr::maxHotUpdateCount)
+        .Doc("Files to download in this update")
         .Field("curHotUpdateCount", &CHotUpdateMgr::curHotUpdateCount)
-        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize);
+        .Doc("Files downloaded so far in this update")
+        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize)
+        .Doc("Size of the files that differ, in megabytes");
 }
 
 CHotUpdateMgr* CHotUpdateMgr::Instance() {
@@ -243,6 +260,7 @@ Routine CHotUpdateMgr::FileListRoutine() {
             // Only a list with entries may stand in for the local one without any
             // download (an error page served as text has none).
             m_ListFetched = !list->entries.empty();
+            if (m_ListFetched) SweepKept();
             m_ServerFileInfos = std::move(list->lines);
         } else {
             Log::Error(error);
@@ -354,18 +372,35 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
 CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
     const BootEnv& env = CurrentBootEnv();
     const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
+    const Expected& expected = m_NeedExpected[path];
+    const PartialDownloads kept = PartialDownloads::For(env);
     Fetch fetch;
     fetch.index = i;
+    fetch.kept = kept.PathFor(expected.md5, expected.size);
+    // Entries of the same content share their kept download: one transfer brings it.
+    for (const auto& other : m_Fetches)
+        if (other.request && other.kept == fetch.kept) {
+            fetch.shared = true;
+            return fetch;
+        }
+    std::int64_t held = kept.Held(expected.md5, expected.size);
+    if (held == expected.size) {
+        // Complete from an earlier attempt: used without a request once its MD5 matches.
+        if (Md5OfFileOrEmpty(fetch.kept) == expected.md5) return fetch;
+        kept.Remove(expected.md5, expected.size);
+        held = 0;
+    }
     try {
-        // Written straight into the next state of the root, which nothing reads
-        // until every file has arrived and the whole state is swapped in.
-        fetch.temp = m_Held.Prepare(path);
+        if (held == 0) (void)kept.StartAfresh(expected.md5, expected.size);
     } catch (const std::exception& e) {
         fetch.error = e.what();
         return fetch;
     }
-    WebRequestOptions o = FileDownloadOptions(env, m_NeedExpected[path].size, fetch.temp);
+    if (held > 0) Log::Info(path + ": continuing from byte " + std::to_string(held));
+    WebRequestOptions o = FileDownloadOptions(env, expected.size, fetch.kept);
     o.computeMd5 = true;
+    o.keepPartial = true;
+    o.resumeFrom = held;
     fetch.request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
     return fetch;
 }
@@ -374,32 +409,52 @@ std::string CHotUpdateMgr::FinishFetch(Fetch& fetch) {
     const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)];
     const Expected& expected = m_NeedExpected[path];
     std::string error = fetch.error;
+    bool arrived = false;  // whole: if it is not as listed, it is of no use
     if (auto request = std::move(fetch.request)) {
         error = request->error();
-        if (error.empty() && request->bytesReceived() != expected.size)
-            error = path + ": received " + std::to_string(request->bytesReceived()) + " bytes, the list says " +
+        const std::int64_t received = request->resumedFrom() + request->bytesReceived();
+        arrived = error.empty();
+        if (error.empty() && received != expected.size)
+            error = path + ": received " + std::to_string(received) + " bytes, the list says " +
                     std::to_string(expected.size);
         else if (error.empty() && request->md5Hex() != expected.md5)
             error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
         request->Release();
+    } else if (fetch.shared && error.empty()) {
+        arrived = true;
+        const std::string md5 = Md5OfFileOrEmpty(fetch.kept);
+        if (md5 != expected.md5) error = path + ": MD5 " + md5 + " differs from the list's " + expected.md5;
     }
     if (!error.empty()) {
-        std::error_code ec;
-        if (!fetch.temp.empty()) fs::remove(fetch.temp, ec);
+        if (arrived) PartialDownloads::For(CurrentBootEnv()).Remove(expected.md5, expected.size);
         return error;
     }
-    m_Held.Add(path);
+    try {
+        // Into the next state of the root, which nothing reads until every file has
+        // arrived and the whole state is swapped in. The kept download stays until then.
+        m_Held.AddLinked(fetch.kept, path);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
     return {};
+}
+
+// Kept downloads of entries the current list does not need go.
+void CHotUpdateMgr::SweepKept() const {
+    std::set<std::string> needed;
+    for (const auto& [path, e] : m_NeedExpected) needed.insert(PartialDownloads::Name(e.md5, e.size));
+    PartialDownloads::For(CurrentBootEnv()).Sweep(needed);
 }
 
 // The files still to fetch, plus the largest of them for its way into place,
 // against the free space where they go. Empty when they fit.
 std::string CHotUpdateMgr::LackOfSpace(int start) const {
     std::int64_t needed = 0, largest = 0;
+    const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < m_NeedUpdateFiles.size(); ++i) {
         const auto it = m_NeedExpected.find(m_NeedUpdateFiles[i]);
         const std::int64_t size = it == m_NeedExpected.end() ? 0 : it->second.size;
-        needed += size;
+        needed += size - (it == m_NeedExpected.end() ? 0 : kept.Held(it->second.md5, size));
         largest = std::max(largest, size);
     }
     if (needed == 0) return {};
@@ -438,7 +493,12 @@ bool CHotUpdateMgr::CommitHeldAndLists() {
         for (const auto& line : *m_ServerFileInfos) list += line + "\n";
     std::string error;
     m_Held.SetRoot(m_AssetBundleRootPath);
-    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) return true;
+    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) {
+        // The new root holds them now.
+        const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
+        for (const auto& [path, e] : m_NeedExpected) kept.Remove(e.md5, e.size);
+        return true;
+    }
     Log::Error("cannot put the downloaded files in place: " + error);
     return false;
 }

@@ -62,18 +62,23 @@ private:
     // One file of the list on its way into the held set.
     struct Fetch {
         int index = 0;
-        std::filesystem::path temp;            // where it is written in the stage
+        std::filesystem::path kept;            // its kept download (see PartialDownloads)
         std::shared_ptr<WebRequest> request;   // the transfer, until it is finished
         std::string error;                     // why it could not start
+        bool shared = false;                   // an earlier fetch of the same content brings it
     };
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
     Routine DownloadLoop(int start);
-    // Starts the transfer of file `i` of the list into the stage.
+    // Starts the transfer of file `i` of the list into its kept download: none
+    // when a complete one passes its MD5 check, a range request to continue a
+    // partial one, else from its first byte.
     [[nodiscard]] Fetch StartFetch(int i);
     // Checks the finished transfer of `fetch` against the list: empty once the
-    // file is held, else why it cannot be (its partial file is gone then).
+    // file is held, else why it cannot be. A transfer cut short keeps what
+    // arrived for the next attempt; a whole file that is wrong is removed.
     [[nodiscard]] std::string FinishFetch(Fetch& fetch);
+    void SweepKept() const;
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
     // Fetches a small text file: its body, or the request's error.
