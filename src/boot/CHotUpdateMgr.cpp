@@ -107,10 +107,8 @@ CHotUpdateMgr* CHotUpdateMgr::Instance() {
 void CHotUpdateMgr::OnDestroy() {
     if (m_Request) m_Request->Release();
     m_Request.reset();
-    for (auto& fetch : m_Fetches)
-        if (fetch.request) fetch.request->Release();
-    m_Fetches.clear();
-    m_Held.Discard();
+    ReleaseFetches();
+    DiscardHeld();
 }
 
 void CHotUpdateMgr::StartCheckUpdate(Callback callback) { StartRoutine(CheckUpdateRoutine(std::move(callback))); }
@@ -212,7 +210,7 @@ Routine CHotUpdateMgr::FileListRoutine() {
     m_ServerFilesMd5.clear();
     m_ListFetched = false;
     // Files prepared for an earlier list never go in under this one.
-    m_Held.Discard();
+    DiscardHeld();
     m_Held.SetRoot(m_AssetBundleRootPath);
     RemoveTemporaries(m_AssetBundleRootPath);
 
@@ -293,7 +291,7 @@ void CHotUpdateMgr::InitHotUpdate() {
 }
 
 void CHotUpdateMgr::DoHotUpdate() {
-    m_Held.Discard();
+    DiscardHeld();
     m_Held.SetRoot(m_AssetBundleRootPath);
     curHotUpdateCount = 0;
     maxHotUpdateCount = static_cast<int>(m_NeedUpdateFiles.size());
@@ -312,10 +310,15 @@ void CHotUpdateMgr::Report(int code) {
 
 Routine CHotUpdateMgr::DownloadLoop(int start) {
     m_Downloading = true;
+    // A loop that a callback of this one started owns the flag from then on.
+    const int loop = ++m_Loops;
     struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{m_Downloading};
+        CHotUpdateMgr& mgr;
+        int loop;
+        ~Clear() {
+            if (mgr.m_Loops == loop) mgr.m_Downloading = false;
+        }
+    } clear{*this, loop};
 
     const int count = static_cast<int>(m_NeedUpdateFiles.size());
     if (const std::string lack = LackOfSpace(start); !lack.empty()) {
@@ -330,25 +333,72 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         Report(HotUpdateFinish() ? 1 : 3);
         co_return;
     }
-    for (int i = start; i < count; ++i) {
-        Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(i)]);
-        m_Fetches.push_back(StartFetch(i));
-        Fetch& fetch = m_Fetches.back();
-        if (fetch.request) co_await WaitFor(*fetch.request);
-        const std::string error = FinishFetch(fetch);
-        m_Fetches.pop_front();
-        if (!error.empty()) {
-            Log::Error(error);
+    // Up to `width` transfers run at once, but their results are taken in list
+    // order: the count, the log line of each file and the failure reported are
+    // those of one transfer after another, and a retry starts from that failure.
+    const int width = std::max(1, CurrentBootEnv().parallelDownloads);
+    ReleaseFetches();
+    int next = start;     // the next file to start
+    int failed = count;   // the first file in list order known to have failed
+    for (;;) {
+        while (next < count && failed == count && TransfersInFlight() < width) {
+            if (next == curHotUpdateCount) Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(next)]);
+            m_Fetches.push_back(StartFetch(next++));
+        }
+        if (TransfersInFlight() > 0) co_await WaitUntil{[this] {
+            return std::any_of(m_Fetches.begin(), m_Fetches.end(),
+                               [](const Fetch& f) { return f.request && f.request->isDone(); });
+        }};
+        for (auto& fetch : m_Fetches) {
+            if (fetch.finished || (fetch.request && !fetch.request->isDone())) continue;
+            fetch.error = FinishFetch(fetch);
+            fetch.finished = true;
+            if (!fetch.error.empty()) failed = std::min(failed, fetch.index);
+        }
+        // Transfers past a failure stop; those before it go on, as one of them
+        // may fail first. A stopped one is waited for, so that it has let go of
+        // its file before a retry writes it again.
+        for (auto& fetch : m_Fetches)
+            if (fetch.index > failed && fetch.request) fetch.request->Cancel();
+        while (!m_Fetches.empty() && m_Fetches.front().finished && m_Fetches.front().index != failed) {
+            m_Fetches.pop_front();
+            curHotUpdateCount += 1;
+            if (curHotUpdateCount == count) {
+                m_Downloading = false;
+                Report(HotUpdateFinish() ? 1 : 3);
+                co_return;
+            }
+            if (curHotUpdateCount < next) Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(curHotUpdateCount)]);
+        }
+        if (!m_Fetches.empty() && m_Fetches.front().index == failed && TransfersInFlight() == 0) {
+            Log::Error(m_Fetches.front().error);
+            // Files past the failure that did arrive stay held: the retry counts
+            // them without fetching them again.
+            for (const auto& fetch : m_Fetches)
+                if (fetch.finished && fetch.error.empty())
+                    m_Arrived.insert(m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)]);
+            m_Fetches.clear();
             m_Downloading = false;
             Report(3);
             co_return;
         }
-        curHotUpdateCount += 1;
-        if (curHotUpdateCount == count) {
-            m_Downloading = false;
-            Report(HotUpdateFinish() ? 1 : 3);
-        }
     }
+}
+
+int CHotUpdateMgr::TransfersInFlight() const {
+    return static_cast<int>(std::count_if(m_Fetches.begin(), m_Fetches.end(),
+                                          [](const Fetch& f) { return f.request != nullptr; }));
+}
+
+void CHotUpdateMgr::ReleaseFetches() {
+    for (auto& fetch : m_Fetches)
+        if (fetch.request) fetch.request->Release();
+    m_Fetches.clear();
+}
+
+void CHotUpdateMgr::DiscardHeld() {
+    m_Held.Discard();
+    m_Arrived.clear();
 }
 
 CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
@@ -356,6 +406,10 @@ CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
     const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
     Fetch fetch;
     fetch.index = i;
+    if (m_Arrived.erase(path) > 0) {
+        fetch.held = true;  // verified and held in a run that failed on an earlier file
+        return fetch;
+    }
     try {
         // Written straight into the next state of the root, which nothing reads
         // until every file has arrived and the whole state is swapped in.
@@ -373,6 +427,7 @@ CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
 std::string CHotUpdateMgr::FinishFetch(Fetch& fetch) {
     const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)];
     const Expected& expected = m_NeedExpected[path];
+    if (fetch.held) return {};
     std::string error = fetch.error;
     if (auto request = std::move(fetch.request)) {
         error = request->error();

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the asset root in step with the hot-update server: fetches the control
 // file, compares versions, compares file lists by MD5 and size, downloads changed
-// files one at a time (each checked against its listed MD5 and size), and swaps
-// the new files, list and version in as one step only after every file arrived.
+// files (one at a time, or parallelDownloads at once, reported in list order; each
+// checked against its listed MD5 and size), and swaps the new files, list and
+// version in as one step only after every file arrived.
 #include "engine/core/Component.h"
 #include "engine/web/WebRequest.h"
 #include "src/boot/ReplaceSet.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,9 @@ private:
         int index = 0;
         std::filesystem::path temp;            // where it is written in the stage
         std::shared_ptr<WebRequest> request;   // the transfer, until it is finished
-        std::string error;                     // why it could not start
+        std::string error;                     // why it could not start, or failed
+        bool finished = false;                 // checked against the list
+        bool held = false;                     // already verified and held: no transfer
     };
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
@@ -74,6 +78,9 @@ private:
     // Checks the finished transfer of `fetch` against the list: empty once the
     // file is held, else why it cannot be (its partial file is gone then).
     [[nodiscard]] std::string FinishFetch(Fetch& fetch);
+    [[nodiscard]] int TransfersInFlight() const;
+    void ReleaseFetches();
+    void DiscardHeld();
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
     // Fetches a small text file: its body, or the request's error.
@@ -98,10 +105,12 @@ private:
     std::string m_AssetBundleRootPath;
     Callback m_hotUpdateFilesCallback;
     bool m_Downloading = false;
+    int m_Loops = 0;  // download loops started, so an ended one knows it is not the last
     bool m_ListFetched = false;
     ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
     std::shared_ptr<WebRequest> m_Request;  // a small fetch in flight, released on destroy
     std::deque<Fetch> m_Fetches;            // file transfers in list order, released on destroy
+    std::set<std::string> m_Arrived;        // held files past a failure, counted on the retry
 };
 
 } // namespace tb
