@@ -3,20 +3,20 @@
 
 --- A bubble that floats up and down and shakes after each gap
 ---@class CBubbleAnim : Component
----@field animSpeed number
+---@field animSpeed number Radians of bounce phase per second
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field floatAnimNode Transform?
----@field floatTimer number
----@field isFloatAnim boolean
----@field isInShake boolean
----@field isShake boolean
----@field shakeAnimNode Transform?
----@field shakeDuration number
----@field shakeGap number
----@field shakeTimer number
----@field shakeTimes integer
----@field shakeWave number
----@field wave number
+---@field floatAnimNode Transform? The node that bounces; its local position is set each frame
+---@field floatTimer number Seconds since the float started
+---@field isFloatAnim boolean True while the float bounce runs
+---@field isInShake boolean True during a shake, false during the rest before it
+---@field isShake boolean True while shaking is on (rests and shakes alike)
+---@field shakeAnimNode Transform? The node that swings about z
+---@field shakeDuration number Seconds of one shake period
+---@field shakeGap number Seconds of rest before each shake
+---@field shakeTimer number Seconds into the current rest or shake
+---@field shakeTimes integer Sine periods in one shake
+---@field shakeWave number Largest swing in degrees
+---@field wave number Bounce height above the rest position
 CBubbleAnim = {}
 
 --- Starts the float bounce of node

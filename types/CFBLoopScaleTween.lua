@@ -3,9 +3,9 @@
 
 --- Scales up and back for ever
 ---@class CFBLoopScaleTween : Component
----@field ease integer
+---@field ease integer Ease number (0 unset, 1 linear, ...), read at Start; default 1
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field scaleNum number
----@field scaleTime number
+---@field scaleNum number Uniform local scale it grows or shrinks to and back from, default 0.95
+---@field scaleTime number Seconds of one way, default 0.5
 CFBLoopScaleTween = {}
 

@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- CUtility's file, hash and text-encoding functions under a second name
 ---@class CIOUtility
 CIOUtility = {}
 

@@ -3,7 +3,7 @@
 
 --- A flip-book of sprites from an atlas bundle
 ---@class CImageFrameAnimation : Component
----@field atlasName string
+---@field atlasName string Bundle name of the sprite atlas (set by ChangeName)
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hasAtlas boolean (read-only) True while an atlas is loaded
 ---@field m_isInited boolean (read-only) True once an atlas is set up
@@ -11,7 +11,7 @@
 ---@field m_spriteMaxIndex integer (read-only) Number of sprites
 ---@field m_spriteNamePrefix string (read-only) Sprite name prefix
 ---@field m_switchingIntervalBase number (read-only) Seconds per sprite
----@field switchingInterval number
+---@field switchingInterval number Seconds until the next sprite; counts down each frame, default 0.2
 CImageFrameAnimation = {}
 
 --- "atlas,prefix,count,interval" loads the atlas (releasing another one); nil releases it

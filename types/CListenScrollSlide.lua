@@ -4,7 +4,7 @@
 --- Broadcasts a SlideParam through the event manager when its scroll content moves
 ---@class CListenScrollSlide : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field eventKey integer
+---@field eventKey integer Event id the slide notices go out under, default 9101
 ---@field path string (read-only) The content's path below it
 ---@field uiName string (read-only) Name of the nearest "ui" ancestor
 ---@field SlideEventKey integer (read-only) Default event key of the notices

@@ -5,7 +5,7 @@
 ---@class CTextDiscountAnimation : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_Sequence Tween (read-only) The running sequence
----@field readLineObject Node?
+---@field readLineObject Node? The strike-through line, scaled in over the old price, then hidden (nil: none)
 CTextDiscountAnimation = {}
 
 --- Strikes through content1, then flips the text to content2 (0.55 s after the delay)

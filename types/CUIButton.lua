@@ -3,7 +3,7 @@
 
 --- A button with click, long press, press animation and display states
 ---@class CUIButton : Button
----@field buttonStateGroup table
+---@field buttonStateGroup table State displays; only the one at stateIndex is active
 ---@field colorMultiplier number
 ---@field disabledColor Color
 ---@field disabledTrigger string
@@ -14,9 +14,9 @@
 ---@field interactable boolean
 ---@field m_IsStartPress boolean (read-only) True while a press is held
 ---@field m_IsTriggerEvent boolean (read-only) False once a long press fired, so the release does not click
----@field m_MultiTouchEnabled boolean
----@field m_NormalSize Vector3
----@field m_TargetSize Vector3
+---@field m_MultiTouchEnabled boolean Accepts presses made with several fingers down (false ignores them)
+---@field m_NormalSize Vector3 Rest scale of the punch, taken from the node's scale at Awake
+---@field m_TargetSize Vector3 Pressed scale as a factor of the rest scale, default 1.1
 ---@field m_longPressTime number (read-only) Seconds of press that make a long press
 ---@field m_pointerType CUIButton.PointerType (read-only) Last pointer event kind seen
 ---@field navigationEnabled boolean
@@ -29,10 +29,10 @@
 ---@field pressedTrigger string
 ---@field selectedColor Color
 ---@field selectedTrigger string
----@field stateIndex integer
----@field target Node?
+---@field stateIndex integer Index (from 0) of the shown state display; switches it while the button runs
+---@field target Node? Node the press punch scales (nil: the button's own node)
 ---@field targetGraphic Graphic? The graphic tinted by its state
----@field targetImage Image?
+---@field targetImage Image? Image tinted white when interactable, black when not (nil: none)
 ---@field transition integer
 CUIButton = {}
 

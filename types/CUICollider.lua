@@ -8,7 +8,7 @@
 ---@field depth integer (read-only)
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field gameObject Node? (read-only) Its node
----@field points table
+---@field points table Hit polygon in the rectangle's local space (fewer than 3 points: the whole rectangle)
 ---@field raycastPadding Vector4
 ---@field raycastTarget boolean
 CUICollider = {}

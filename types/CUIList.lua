@@ -4,31 +4,31 @@
 --- A scrolling list that shows many entries with a few reused views
 ---@class CUIList : Component
 ---@field activeList table (read-only) Visible views by layout index (a new table each read)
----@field adsorbRange number
----@field adsorbSize Vector2
----@field direction integer
+---@field adsorbRange number Distance from the viewport's centre within which entries grow
+---@field adsorbSize Vector2 Scale added at the centre, per axis (0.2: 1.2 times)
+---@field direction integer Scroll axis: 0 vertical, 1 horizontal
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hideCount integer (read-only) Views waiting in the pool
----@field isAdsorb boolean
----@field isLoop boolean
----@field isScale boolean
+---@field isAdsorb boolean Snaps to the nearest entry once a fling slows below m_RollSpeed
+---@field isLoop boolean Endless: the entries repeat in both directions
+---@field isScale boolean Grows the entries near the viewport's centre (adsorbRange, adsorbSize)
 ---@field mAdsorbDirection CUIList.EAdsorbDirection (read-only) Direction the list snaps towards after a drag
----@field m_AnimSpeed number
----@field m_EndIndex integer (read-only) Last visible layout index
----@field m_IsDown boolean (read-only) True while the pointer is pressed on the list
+---@field m_AnimSpeed number Snap glide speed in pixels per second, default 100
+---@field m_EndIndex integer (read-only) End of the live window of layout indexes
+---@field m_IsDown boolean (read-only) True while the primary button or touch is held, wherever it pressed
 ---@field m_IsInit boolean (read-only) True once Init has run
----@field m_IsRolling boolean (read-only) True while a RollToIndex scroll runs
----@field m_LoopVector3 Vector3 (read-only) Offset used to wrap a looping list
+---@field m_IsRolling boolean (read-only) Set when the content moves with speed; a snapping list clears it as its snap starts
+---@field m_LoopVector3 Vector3 (read-only) Content position of the last snap target (an endless list also starts there)
 ---@field m_MaxIndex integer (read-only) Number of entries
----@field m_MaxVelocity number
+---@field m_MaxVelocity number Speed an endless list keeps at most, in pixels per second, when it wraps; default 1000
 ---@field m_MousePos Vector3 (read-only) Pointer position at the last press
 ---@field m_PoolSize integer (read-only) Number of views made
----@field m_RollSpeed number
----@field m_ScrollFirstPosition number (read-only) Scroll position at the start of the drag
----@field m_ScrollLastPosition number (read-only) Scroll position at the last frame
----@field m_StartIndex integer (read-only) First visible layout index
----@field m_hideItemIndex integer
----@field spacing Vector2
+---@field m_RollSpeed number Scroll speed in pixels per second below which snapping starts, default 500
+---@field m_ScrollFirstPosition number (read-only) Endless lists: the scroll offset below which the content wraps by one copy
+---@field m_ScrollLastPosition number (read-only) Endless lists: the scroll offset above which the content wraps by one copy
+---@field m_StartIndex integer (read-only) First layout index of the live window (the viewport, plus bufferSize in CUINextList)
+---@field m_hideItemIndex integer Layout index whose view is kept hidden, set during ItemToIndex (-1: none)
+---@field spacing Vector2 Gap between entries in pixels (x across a horizontal list, y down a vertical one)
 CUIList = {}
 
 --- Calls fn(table) whenever the list scrolls (nil clears)

@@ -5,7 +5,7 @@
 ---@class CUIParticleSystem : Graphic
 ---@field alpha number
 ---@field color Color
----@field csf ContentSizeFitter?
+---@field csf ContentSizeFitter? A size fitter kept with the scene; the effect does not use it
 ---@field depth integer (read-only)
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field mainTexture Texture (read-only) The texture drawn with

@@ -14,8 +14,8 @@
 ---@field fontStyle integer
 ---@field horizontalOverflow integer
 ---@field lineSpacing number
----@field m_TextKey integer
----@field m_isBestFitChanged boolean
+---@field m_TextKey integer Language-table key filled in at Start, then reset to 0 (0: none)
+---@field m_isBestFitChanged boolean True once an Arabic enable turned best fit off; another language's enable turns it back on
 ---@field pixelsPerUnit number (read-only) Pixels per unit of the text's canvas
 ---@field preferredHeight number (read-only) Height the content needs
 ---@field preferredWidth number (read-only) Width the content needs
@@ -26,7 +26,7 @@
 ---@field resizeTextMinSize integer
 ---@field supportRichText boolean
 ---@field text string
----@field textKey integer
+---@field textKey integer Language-table key; a non-zero one set fills the text at once and reads 0 after
 ---@field verticalOverflow integer
 CUIText = {}
 

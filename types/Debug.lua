@@ -1,6 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
+--- Log lines from scripts
 ---@class Debug
 Debug = {}
 

@@ -4,9 +4,9 @@
 --- Objects by name for scripts, and a small cache of values
 ---@class ReferGameObjects : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field isDestroyed boolean
----@field monos table
----@field names table
+---@field isDestroyed boolean A flag for scripts; the framework never sets it
+---@field monos table The listed nodes and components, matching names by position
+---@field names table The names, matching monos by position
 ReferGameObjects = {}
 
 --- The object listed under name, or nil

@@ -8,8 +8,8 @@
 ---@field color Color
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field fontSize integer
----@field m_TextKey integer
+---@field m_TextKey integer Language-table key; non-zero clears the text at Start (the key stays)
 ---@field text string
----@field textKey integer
+---@field textKey integer Language-table key; a non-zero one set clears the text (the key stays)
 SceneTextMeshPro = {}
 

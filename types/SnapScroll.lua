@@ -11,11 +11,11 @@
 ---@field horizontalNormalizedPosition number
 ---@field inertia boolean
 ---@field isMoving boolean (read-only) True while a page move runs
----@field m_SnapSpeed number
----@field m_maxTime number
----@field m_offsetValue number
+---@field m_SnapSpeed number Page glide speed in pixels per second, default 100
+---@field m_maxTime number Longest page glide in seconds, default 0.2
+---@field m_offsetValue number Drag in pixels past which it turns the page, default 30
 ---@field m_startPos Vector3 (read-only) Content position at the drag's start
----@field m_width integer
+---@field m_width integer Page width in pixels, default 677 (0 or less: no paging)
 ---@field movementType integer
 ---@field scrollSensitivity number
 ---@field velocity Vector2

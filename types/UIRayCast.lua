@@ -3,10 +3,10 @@
 
 --- Passes pointer events through to the interface elements below it
 ---@class UIRayCast : Component
----@field currentObj Node?
----@field enableDrag boolean
+---@field currentObj Node? The node the current drag is passed to (nil between drags)
+---@field enableDrag boolean Passes drags through too (off: only clicks, presses and the like)
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field maxLayers integer
+---@field maxLayers integer Hits below the topmost that are examined, default 1
 UIRayCast = {}
 
 --- Delivers an event of a kind to the first receiver under the pointer that is not obj; returns it

@@ -14,7 +14,7 @@
 ---@field fontStyle integer
 ---@field horizontalOverflow integer
 ---@field lineSpacing number
----@field m_TextKey integer
+---@field m_TextKey integer Language-table key; non-zero clears the text at Start (the key stays)
 ---@field pixelsPerUnit number (read-only) Pixels per unit of the text's canvas
 ---@field preferredHeight number (read-only) Height the content needs
 ---@field preferredWidth number (read-only) Width the content needs
@@ -25,7 +25,7 @@
 ---@field resizeTextMinSize integer
 ---@field supportRichText boolean
 ---@field text string
----@field textKey integer
+---@field textKey integer Language-table key; a non-zero one set clears the text (the key stays)
 ---@field verticalOverflow integer
 UITextTMP = {}
 

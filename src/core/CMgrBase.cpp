@@ -2,6 +2,10 @@
 
 namespace tb {
 
+void CMgrBase::Declare(TypeBuilder<CMgrBase>& t) {
+    t.Summary("Base of the managers, each made on first use under the shared node \"MgrRoot\" that outlives scenes");
+}
+
 Component* CMgrBase::CreateNodeOfType(const ComponentType& type, const std::string& name) {
     if (!s_Root) {
         Node* root = Node::Create("MgrRoot");

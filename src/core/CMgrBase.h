@@ -10,6 +10,7 @@ namespace tb {
 class CMgrBase : public Declared<CMgrBase> {
 public:
     static constexpr const char* TypeName = "CMgrBase";
+    static void Declare(TypeBuilder<CMgrBase>& t);
 
     // The shared root of all managers, or null before the first manager exists.
     [[nodiscard]] static Node* m_Root() noexcept { return s_Root.get(); }

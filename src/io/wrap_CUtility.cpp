@@ -84,6 +84,7 @@ int GetASCII(std::string_view s) { return CUtility::GetASCII(s); }
 void GetServerTime(lua::LuaRef, lua::LuaRef, lua::LuaRef, lua::LuaRef) {}
 
 void BindIo(lua::Binder& b) {
+    b.Summary("CIOUtility", "CUtility's file, hash and text-encoding functions under a second name");
     for (const char* cls : {"CUtility", "CIOUtility"}) {
         const std::string p = std::string(cls) + ".";
         b.Function<&Md5>(p + "Md5")

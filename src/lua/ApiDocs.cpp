@@ -90,6 +90,11 @@ Binder& Binder::Doc(std::string_view text, std::string_view params) {
     return *this;
 }
 
+Binder& Binder::Summary(std::string_view table, std::string_view text) {
+    if (RecordingApi()) RecordClass(table).description = std::string(text);
+    return *this;
+}
+
 namespace {
 
 const char* FieldTypeName(const FieldInfo& f) {

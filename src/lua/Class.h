@@ -279,6 +279,8 @@ public:
     }
     // Describes the function declared just before (see ClassBuilder::Doc).
     Binder& Doc(std::string_view text, std::string_view params = {});
+    // One line describing a table of free functions ("Debug"), for the reference.
+    Binder& Summary(std::string_view table, std::string_view text);
 
     [[nodiscard]] lua_State* State() const noexcept { return m_L; }
 

@@ -1240,6 +1240,7 @@ State::State(bool bindRegistered) {
         lua_setmetatable(m_L, -2);
         lua_rawsetp(m_L, LUA_REGISTRYINDEX, &kCacheKey);
         Binder b(m_L);
+        b.Summary("", "Functions reached by name alone, in no table");
         b.RawFunction<&IsNullFn>("IsNull").Doc("True for nil and for a destroyed object", "x");
         BindEngine(b);
         if (bindRegistered)

@@ -625,7 +625,9 @@ void BindServices(Binder& b) {
         .Doc("Frames run so far")
         .StaticProperty<&Time::timeScale, &Time::SetTimeScale>("timeScale")
         .Doc("Speed of scaled time (0 pauses)");
+    b.Summary("Application", "The running program");
     b.Function<&Quit>("Application.Quit").Doc("Ends the run with an exit status (0 when none)", "code");
+    b.Summary("Debug", "Log lines from scripts");
     b.RawFunction<&DebugLog>("Debug.Log").Doc("Logs its values, joined by spaces, at info level");
     b.RawFunction<&DebugLogWarning>("Debug.LogWarning").Doc("Logs its values at warning level");
     b.RawFunction<&DebugLogError>("Debug.LogError").Doc("Logs its values at error level");

@@ -18,7 +18,7 @@ namespace tb {
 
 // ---- CDelayHideObject
 
-void CDelayHideObject::Declare(TypeBuilder<CDelayHideObject>& t) { t.Field("delayTime", &CDelayHideObject::delayTime); }
+void CDelayHideObject::Declare(TypeBuilder<CDelayHideObject>& t) { t.Field("delayTime", &CDelayHideObject::delayTime).Doc("Seconds after each enable until it deactivates its node (0: never)"); }
 
 void CDelayHideObject::OnEnable() { m_Timer = delayTime; }
 
@@ -32,7 +32,7 @@ void CDelayHideObject::Update() {
 // ---- CLoopRotateTween
 
 void CLoopRotateTween::Declare(TypeBuilder<CLoopRotateTween>& t) {
-    t.Field("rotateEuler", &CLoopRotateTween::rotateEuler);
+    t.Field("rotateEuler", &CLoopRotateTween::rotateEuler).Doc("Local Euler angles added per second, in degrees");
 }
 
 void CLoopRotateTween::Update() {
@@ -43,7 +43,9 @@ void CLoopRotateTween::Update() {
 // ---- CLoopMoveTween
 
 void CLoopMoveTween::Declare(TypeBuilder<CLoopMoveTween>& t) {
-    t.Field("from", &CLoopMoveTween::from).Field("to", &CLoopMoveTween::to).Field("speed", &CLoopMoveTween::speed);
+    t.Field("from", &CLoopMoveTween::from).Doc("One end of the swing, as a local position")
+        .Field("to", &CLoopMoveTween::to).Doc("The other end of the swing, as a local position (read at Start)")
+        .Field("speed", &CLoopMoveTween::speed).Doc("Radians of sine phase per second (6.28: one full swing a second)");
 }
 
 void CLoopMoveTween::Start() { m_DeltaVec3 = to - from; }
@@ -59,19 +61,19 @@ void CLoopMoveTween::Update() {
 // ---- CBubbleAnim
 
 void CBubbleAnim::Declare(TypeBuilder<CBubbleAnim>& t) {
-    t.Field("floatAnimNode", &CBubbleAnim::floatAnimNode)
-        .Field("animSpeed", &CBubbleAnim::animSpeed)
-        .Field("wave", &CBubbleAnim::wave)
-        .Field("isFloatAnim", &CBubbleAnim::isFloatAnim)
-        .Field("floatTimer", &CBubbleAnim::floatTimer)
-        .Field("shakeAnimNode", &CBubbleAnim::shakeAnimNode)
-        .Field("shakeTimes", &CBubbleAnim::shakeTimes)
-        .Field("shakeGap", &CBubbleAnim::shakeGap)
-        .Field("shakeDuration", &CBubbleAnim::shakeDuration)
-        .Field("shakeWave", &CBubbleAnim::shakeWave)
-        .Field("isShake", &CBubbleAnim::isShake)
-        .Field("shakeTimer", &CBubbleAnim::shakeTimer)
-        .Field("isInShake", &CBubbleAnim::isInShake);
+    t.Field("floatAnimNode", &CBubbleAnim::floatAnimNode).Doc("The node that bounces; its local position is set each frame")
+        .Field("animSpeed", &CBubbleAnim::animSpeed).Doc("Radians of bounce phase per second")
+        .Field("wave", &CBubbleAnim::wave).Doc("Bounce height above the rest position")
+        .Field("isFloatAnim", &CBubbleAnim::isFloatAnim).Doc("True while the float bounce runs")
+        .Field("floatTimer", &CBubbleAnim::floatTimer).Doc("Seconds since the float started")
+        .Field("shakeAnimNode", &CBubbleAnim::shakeAnimNode).Doc("The node that swings about z")
+        .Field("shakeTimes", &CBubbleAnim::shakeTimes).Doc("Sine periods in one shake")
+        .Field("shakeGap", &CBubbleAnim::shakeGap).Doc("Seconds of rest before each shake")
+        .Field("shakeDuration", &CBubbleAnim::shakeDuration).Doc("Seconds of one shake period")
+        .Field("shakeWave", &CBubbleAnim::shakeWave).Doc("Largest swing in degrees")
+        .Field("isShake", &CBubbleAnim::isShake).Doc("True while shaking is on (rests and shakes alike)")
+        .Field("shakeTimer", &CBubbleAnim::shakeTimer).Doc("Seconds into the current rest or shake")
+        .Field("isInShake", &CBubbleAnim::isInShake).Doc("True during a shake, false during the rest before it");
 }
 
 void CBubbleAnim::SetFloatAnim(Transform* node, float speed, float waveHeight) {
@@ -137,7 +139,7 @@ void CBubbleAnim::ShakeStep(float dt) {
 
 // ---- CResetSpine
 
-void CResetSpine::Declare(TypeBuilder<CResetSpine>& t) { t.Field("targetSpine", &CResetSpine::targetSpine); }
+void CResetSpine::Declare(TypeBuilder<CResetSpine>& t) { t.Field("targetSpine", &CResetSpine::targetSpine).Doc("The skeleton reset to its first pose (nil: nothing happens)"); }
 
 void CResetSpine::OnEnable() {
     SkeletonAnimation* spine = targetSpine.get();
@@ -186,8 +188,9 @@ T ParsePart(const std::vector<std::string>& parts, std::size_t index, const char
 } // namespace
 
 void CImageFrameAnimation::Declare(TypeBuilder<CImageFrameAnimation>& t) {
-    t.Field("atlasName", &CImageFrameAnimation::atlasName)
-        .Field("switchingInterval", &CImageFrameAnimation::switchingInterval);
+    t.Field("atlasName", &CImageFrameAnimation::atlasName).Doc("Bundle name of the sprite atlas (set by ChangeName)")
+        .Field("switchingInterval", &CImageFrameAnimation::switchingInterval)
+        .Doc("Seconds until the next sprite; counts down each frame, default 0.2");
 }
 
 void CImageFrameAnimation::ChangeName(const std::optional<std::string>& param) {
@@ -287,9 +290,9 @@ void CUIVisibilityController::Update() {
 // ---- ReferGameObjects
 
 void ReferGameObjects::Declare(TypeBuilder<ReferGameObjects>& t) {
-    t.Field("names", &ReferGameObjects::names)
-        .Field("monos", &ReferGameObjects::monos)
-        .Field("isDestroyed", &ReferGameObjects::isDestroyed);
+    t.Field("names", &ReferGameObjects::names).Doc("The names, matching monos by position")
+        .Field("monos", &ReferGameObjects::monos).Doc("The listed nodes and components, matching names by position")
+        .Field("isDestroyed", &ReferGameObjects::isDestroyed).Doc("A flag for scripts; the framework never sets it");
 }
 
 Object* ReferGameObjects::Get(const std::string& name) const {

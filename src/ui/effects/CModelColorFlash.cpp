@@ -8,13 +8,13 @@
 namespace tb {
 
 void CModelColorFlash::Declare(TypeBuilder<CModelColorFlash>& t) {
-    t.Field("colorRatioMin", &CModelColorFlash::colorRatioMin)
-        .Field("colorRatioMax", &CModelColorFlash::colorRatioMax)
-        .Field("flashSpeed", &CModelColorFlash::flashSpeed)
-        .Field("m_IsFlash", &CModelColorFlash::m_IsFlash)
-        .Field("m_ColorRatio", &CModelColorFlash::m_ColorRatio)
-        .Field("m_ColorRatioDirection", &CModelColorFlash::m_ColorRatioDirection)
-        .Field("m_DurationTime", &CModelColorFlash::m_DurationTime);
+    t.Field("colorRatioMin", &CModelColorFlash::colorRatioMin).Doc("Lower limit of the ratio, where it turns up again")
+        .Field("colorRatioMax", &CModelColorFlash::colorRatioMax).Doc("Upper limit of the ratio, where it turns down again")
+        .Field("flashSpeed", &CModelColorFlash::flashSpeed).Doc("Ratio change per second")
+        .Field("m_IsFlash", &CModelColorFlash::m_IsFlash).Doc("True while flashing")
+        .Field("m_ColorRatio", &CModelColorFlash::m_ColorRatio).Doc("The ratio set on the materials now")
+        .Field("m_ColorRatioDirection", &CModelColorFlash::m_ColorRatioDirection).Doc("1 while the ratio rises, -1 while it falls")
+        .Field("m_DurationTime", &CModelColorFlash::m_DurationTime).Doc("Seconds of flashing left (0 or less: until switched off)");
 }
 
 CModelColorFlash* CModelColorFlash::AddComponent(Node* obj, float min, float max, float speed) {

@@ -25,8 +25,8 @@ void KillAndForget(Sequence& s) {
 // ---- CBuildBubbleShakeAnimation
 
 void CBuildBubbleShakeAnimation::Declare(TypeBuilder<CBuildBubbleShakeAnimation>& t) {
-    t.Field("isShake", &CBuildBubbleShakeAnimation::isShake)
-        .Field("shakeInterval", &CBuildBubbleShakeAnimation::shakeInterval);
+    t.Field("isShake", &CBuildBubbleShakeAnimation::isShake).Doc("Rocks after popping in (read a second after each enable)")
+        .Field("shakeInterval", &CBuildBubbleShakeAnimation::shakeInterval).Doc("Seconds of rest between rocks, default 8");
 }
 
 void CBuildBubbleShakeAnimation::Awake() { m_CanvasGroup = Handle<CanvasGroup>(node()->GetComponent<CanvasGroup>()); }
@@ -73,9 +73,9 @@ void CBuildBubbleShakeAnimation::OnDisable() { KillAndForget(m_TweenSequence); }
 // ---- CFBLoopRotateTween
 
 void CFBLoopRotateTween::Declare(TypeBuilder<CFBLoopRotateTween>& t) {
-    t.Field("startEuler", &CFBLoopRotateTween::startEuler)
-        .Field("endEuler", &CFBLoopRotateTween::endEuler)
-        .Field("time", &CFBLoopRotateTween::time);
+    t.Field("startEuler", &CFBLoopRotateTween::startEuler).Doc("Local Euler angles in degrees it starts from at each enable")
+        .Field("endEuler", &CFBLoopRotateTween::endEuler).Doc("Local Euler angles in degrees it turns to and back from")
+        .Field("time", &CFBLoopRotateTween::time).Doc("Seconds of one way, default 0.5");
 }
 
 void CFBLoopRotateTween::OnEnable() {
@@ -148,7 +148,8 @@ void CGuideFingerAnimation::OnDestroy() { Log::Warning("消耗 OnDestroy"); }
 // ---- CTextDiscountAnimation
 
 void CTextDiscountAnimation::Declare(TypeBuilder<CTextDiscountAnimation>& t) {
-    t.Field("readLineObject", &CTextDiscountAnimation::readLineObject);
+    t.Field("readLineObject", &CTextDiscountAnimation::readLineObject)
+        .Doc("The strike-through line, scaled in over the old price, then hidden (nil: none)");
 }
 
 void CTextDiscountAnimation::PlayAnimation(float delayTime, const std::string& content1, const std::string& content2) {
@@ -183,9 +184,9 @@ void CTextDiscountAnimation::PlayAnimation(float delayTime, const std::string& c
 // ---- CJumpLoopAnimation
 
 void CJumpLoopAnimation::Declare(TypeBuilder<CJumpLoopAnimation>& t) {
-    t.Field("speedCurve", &CJumpLoopAnimation::speedCurve)
-        .Field("duration", &CJumpLoopAnimation::duration)
-        .Field("endPos", &CJumpLoopAnimation::endPos);
+    t.Field("speedCurve", &CJumpLoopAnimation::speedCurve).Doc("Ease number of the jump, default 21 (OutCirc); kept, not played")
+        .Field("duration", &CJumpLoopAnimation::duration).Doc("Seconds of the jump, default 0.2; kept, not played")
+        .Field("endPos", &CJumpLoopAnimation::endPos).Doc("Top of the jump, default (0, 10); kept, not played");
 }
 
 void CJumpLoopAnimation::OnDestroy() {

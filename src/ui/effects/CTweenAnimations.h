@@ -56,8 +56,11 @@ class LoopScale : public Declared<Self> {
 public:
     static void Declare(TypeBuilder<Self>& t) {
         t.template Field<float>("scaleNum", &Self::scaleNum)
+            .Doc("Uniform local scale it grows or shrinks to and back from, default 0.95")
             .template Field<float>("scaleTime", &Self::scaleTime)
-            .template Field<int>("ease", &Self::ease);
+            .Doc("Seconds of one way, default 0.5")
+            .template Field<int>("ease", &Self::ease)
+            .Doc("Ease number (0 unset, 1 linear, ...), read at Start; default 1");
     }
     float scaleNum = 0.95f;
     float scaleTime = 0.5f;

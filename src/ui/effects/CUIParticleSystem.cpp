@@ -19,7 +19,7 @@ std::shared_ptr<Material> HiddenMaterial() {
 
 } // namespace
 
-void CUIParticleSystem::Declare(TypeBuilder<CUIParticleSystem>& t) { t.Field("csf", &CUIParticleSystem::csf); }
+void CUIParticleSystem::Declare(TypeBuilder<CUIParticleSystem>& t) { t.Field("csf", &CUIParticleSystem::csf).Doc("A size fitter kept with the scene; the effect does not use it"); }
 
 std::shared_ptr<Texture> CUIParticleSystem::mainTexture() const {
     if (particleTexture) return particleTexture;

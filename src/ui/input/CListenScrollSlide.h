@@ -26,7 +26,9 @@ struct SlideParam {
 class CListenScrollSlide final : public Declared<CListenScrollSlide> {
 public:
     static constexpr const char* TypeName = "CListenScrollSlide";
-    static void Declare(TypeBuilder<CListenScrollSlide>& t) { t.Field("eventKey", &CListenScrollSlide::eventKey); }
+    static void Declare(TypeBuilder<CListenScrollSlide>& t) {
+        t.Field("eventKey", &CListenScrollSlide::eventKey).Doc("Event id the slide notices go out under, default 9101");
+    }
 
     static constexpr int SlideEventKey = 9101;
     static constexpr const char* SlideTag = "uiSlide";

@@ -9,13 +9,15 @@
 namespace tb {
 
 void CUIButton::Declare(TypeBuilder<CUIButton>& t) {
-    t.Field("targetImage", &CUIButton::targetImage)
-        .Field("target", &CUIButton::target)
-        .Field("m_TargetSize", &CUIButton::m_TargetSize)
-        .Field("m_NormalSize", &CUIButton::m_NormalSize)
-        .Field("buttonStateGroup", &CUIButton::buttonStateGroup)
+    t.Field("targetImage", &CUIButton::targetImage).Doc("Image tinted white when interactable, black when not (nil: none)")
+        .Field("target", &CUIButton::target).Doc("Node the press punch scales (nil: the button's own node)")
+        .Field("m_TargetSize", &CUIButton::m_TargetSize).Doc("Pressed scale as a factor of the rest scale, default 1.1")
+        .Field("m_NormalSize", &CUIButton::m_NormalSize).Doc("Rest scale of the punch, taken from the node's scale at Awake")
+        .Field("buttonStateGroup", &CUIButton::buttonStateGroup).Doc("State displays; only the one at stateIndex is active")
         .Property("stateIndex", &CUIButton::stateIndex, &CUIButton::SetStateIndex)
-        .Field("m_MultiTouchEnabled", &CUIButton::m_MultiTouchEnabled);
+        .Doc("Index (from 0) of the shown state display; switches it while the button runs")
+        .Field("m_MultiTouchEnabled", &CUIButton::m_MultiTouchEnabled)
+        .Doc("Accepts presses made with several fingers down (false ignores them)");
 }
 
 std::string CUIButton::Name() const { return node() != nullptr ? node()->name() : std::string(); }

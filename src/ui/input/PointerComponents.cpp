@@ -61,9 +61,9 @@ std::vector<Node*>& Passing() {
 } // namespace
 
 void UIRayCast::Declare(TypeBuilder<UIRayCast>& t) {
-    t.Field("currentObj", &UIRayCast::currentObj)
-        .Field("maxLayers", &UIRayCast::maxLayers)
-        .Field("enableDrag", &UIRayCast::enableDrag);
+    t.Field("currentObj", &UIRayCast::currentObj).Doc("The node the current drag is passed to (nil between drags)")
+        .Field("maxLayers", &UIRayCast::maxLayers).Doc("Hits below the topmost that are examined, default 1")
+        .Field("enableDrag", &UIRayCast::enableDrag).Doc("Passes drags through too (off: only clicks, presses and the like)");
 }
 
 Node* UIRayCast::RaycastThrough(BaseEventData& eventData, EventKind kind, Node* obj) {

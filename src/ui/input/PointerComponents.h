@@ -105,9 +105,12 @@ private:
 class CUICollider final : public Declared<CUICollider, Graphic>, public ICanvasRaycastFilter {
 public:
     static constexpr const char* TypeName = "CUICollider";
-    static void Declare(TypeBuilder<CUICollider>& t) { t.Field("points", &CUICollider::points); }
+    static void Declare(TypeBuilder<CUICollider>& t) {
+        t.Field("points", &CUICollider::points)
+            .Doc("Hit polygon in the rectangle's local space (fewer than 3 points: the whole rectangle)");
+    }
 
-    // A polygon in the rectangle's local space; empty: the whole rectangle is the hit area.
+    // A polygon in the rectangle's local space; fewer than 3 points: the whole rectangle is the hit area.
     std::vector<Vector2> points;
 
     [[nodiscard]] Node* gameObject() const noexcept { return node(); }

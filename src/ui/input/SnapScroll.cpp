@@ -13,10 +13,10 @@ void SetHorizontalOf(SnapScroll& s, float v) { s.SetHorizontalNormalizedPosition
 } // namespace
 
 void SnapScroll::Declare(TypeBuilder<SnapScroll>& t) {
-    t.Field("m_SnapSpeed", &SnapScroll::m_SnapSpeed)
-        .Field("m_maxTime", &SnapScroll::m_maxTime)
-        .Field("m_width", &SnapScroll::m_width)
-        .Field("m_offsetValue", &SnapScroll::m_offsetValue);
+    t.Field("m_SnapSpeed", &SnapScroll::m_SnapSpeed).Doc("Page glide speed in pixels per second, default 100")
+        .Field("m_maxTime", &SnapScroll::m_maxTime).Doc("Longest page glide in seconds, default 0.2")
+        .Field("m_width", &SnapScroll::m_width).Doc("Page width in pixels, default 677 (0 or less: no paging)")
+        .Field("m_offsetValue", &SnapScroll::m_offsetValue).Doc("Drag in pixels past which it turns the page, default 30");
 }
 
 void SnapScroll::OnBeginDrag(PointerEventData& e) {

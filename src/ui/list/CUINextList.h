@@ -12,7 +12,7 @@ public:
     static constexpr const char* TypeName = "CUINextList";
     static void Declare(TypeBuilder<CUINextList>& t) {
         DeclareFields(t);
-        t.Field("bufferSize", &CUINextList::bufferSize);
+        t.Field("bufferSize", &CUINextList::bufferSize).Doc("Entry pitches beyond each viewport edge that keep live views, default 3");
     }
 
     float bufferSize = 3;

@@ -20,17 +20,19 @@ template <class Self, template <class> class L>
 void VirtualList<Self, L>::DeclareFields(TypeBuilder<Self>& t) {
     // Members of this base, seen as members of Self for the declaration.
     const auto f = []<class M>(M VirtualList::*m) { return static_cast<M Self::*>(m); };
-    t.Field("direction", f(&VirtualList::direction))
-        .Field("spacing", f(&VirtualList::spacing))
-        .Field("isLoop", f(&VirtualList::isLoop))
-        .Field("isAdsorb", f(&VirtualList::isAdsorb))
-        .Field("isScale", f(&VirtualList::isScale))
-        .Field("adsorbRange", f(&VirtualList::adsorbRange))
-        .Field("adsorbSize", f(&VirtualList::adsorbSize))
+    t.Field("direction", f(&VirtualList::direction)).Doc("Scroll axis: 0 vertical, 1 horizontal")
+        .Field("spacing", f(&VirtualList::spacing)).Doc("Gap between entries in pixels (x across a horizontal list, y down a vertical one)")
+        .Field("isLoop", f(&VirtualList::isLoop)).Doc("Endless: the entries repeat in both directions")
+        .Field("isAdsorb", f(&VirtualList::isAdsorb)).Doc("Snaps to the nearest entry once a fling slows below m_RollSpeed")
+        .Field("isScale", f(&VirtualList::isScale)).Doc("Grows the entries near the viewport's centre (adsorbRange, adsorbSize)")
+        .Field("adsorbRange", f(&VirtualList::adsorbRange)).Doc("Distance from the viewport's centre within which entries grow")
+        .Field("adsorbSize", f(&VirtualList::adsorbSize)).Doc("Scale added at the centre, per axis (0.2: 1.2 times)")
         .Field("m_hideItemIndex", f(&VirtualList::m_hideItemIndex))
-        .Field("m_RollSpeed", f(&VirtualList::m_RollSpeed))
-        .Field("m_AnimSpeed", f(&VirtualList::m_AnimSpeed))
-        .Field("m_MaxVelocity", f(&VirtualList::m_MaxVelocity));
+        .Doc("Layout index whose view is kept hidden, set during ItemToIndex (-1: none)")
+        .Field("m_RollSpeed", f(&VirtualList::m_RollSpeed)).Doc("Scroll speed in pixels per second below which snapping starts, default 500")
+        .Field("m_AnimSpeed", f(&VirtualList::m_AnimSpeed)).Doc("Snap glide speed in pixels per second, default 100")
+        .Field("m_MaxVelocity", f(&VirtualList::m_MaxVelocity))
+        .Doc("Speed an endless list keeps at most, in pixels per second, when it wraps; default 1000");
 }
 
 template <class Self, template <class> class L>

@@ -14,8 +14,10 @@ namespace tb {
 
 void CUIText::Declare(TypeBuilder<CUIText>& t) {
     t.Field("m_isBestFitChanged", &CUIText::m_isBestFitChanged)
-        .Field("m_TextKey", &CUIText::m_TextKey)
-        .Property("textKey", &CUIText::textKey, &CUIText::SetTextKey);
+        .Doc("True once an Arabic enable turned best fit off; another language's enable turns it back on")
+        .Field("m_TextKey", &CUIText::m_TextKey).Doc("Language-table key filled in at Start, then reset to 0 (0: none)")
+        .Property("textKey", &CUIText::textKey, &CUIText::SetTextKey)
+        .Doc("Language-table key; a non-zero one set fills the text at once and reads 0 after");
 }
 
 void CUIText::SetText(std::string value) {
@@ -68,7 +70,7 @@ void CUIText::OnEnable() {
 // ---- CUITextBestFit -----------------------------------------------------------------------
 
 void CUITextBestFit::Declare(TypeBuilder<CUITextBestFit>& t) {
-    t.ReadOnly("VisibleLines", &CUITextBestFit::VisibleLines);
+    t.ReadOnly("VisibleLines", &CUITextBestFit::VisibleLines).Doc("Lines laid out by the last rebuild");
 }
 
 void CUITextBestFit::OnPopulateMesh(VertexHelper& vh) {
@@ -120,8 +122,9 @@ template <class Self, class Base> void AssignSdf(Self& self, std::string value) 
 } // namespace
 
 void SceneTextMeshPro::Declare(TypeBuilder<SceneTextMeshPro>& t) {
-    t.Field("m_TextKey", &SceneTextMeshPro::m_TextKey)
-        .Property("textKey", &SceneTextMeshPro::textKey, &SceneTextMeshPro::SetTextKey);
+    t.Field("m_TextKey", &SceneTextMeshPro::m_TextKey).Doc("Language-table key; non-zero clears the text at Start (the key stays)")
+        .Property("textKey", &SceneTextMeshPro::textKey, &SceneTextMeshPro::SetTextKey)
+        .Doc("Language-table key; a non-zero one set clears the text (the key stays)");
 }
 
 void SceneTextMeshPro::SetText(std::string value) { AssignSdf<SceneTextMeshPro, SdfText>(*this, std::move(value)); }
@@ -136,7 +139,9 @@ void SceneTextMeshPro::Start() {
 }
 
 void UITextTMP::Declare(TypeBuilder<UITextTMP>& t) {
-    t.Field("m_TextKey", &UITextTMP::m_TextKey).Property("textKey", &UITextTMP::textKey, &UITextTMP::SetTextKey);
+    t.Field("m_TextKey", &UITextTMP::m_TextKey).Doc("Language-table key; non-zero clears the text at Start (the key stays)")
+        .Property("textKey", &UITextTMP::textKey, &UITextTMP::SetTextKey)
+        .Doc("Language-table key; a non-zero one set clears the text (the key stays)");
 }
 
 void UITextTMP::SetText(std::string value) { AssignSdf<UITextTMP, SdfTextUI>(*this, std::move(value)); }

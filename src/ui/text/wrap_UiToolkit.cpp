@@ -142,6 +142,7 @@ void BindUiToolkit(lua::Binder& b) {
                                            {"Top", RectTransform::Edge::Top}, {"Bottom", RectTransform::Edge::Bottom}})
         .Doc("A parent edge");
 
+    b.Summary("RectTransformUtility", "Screen points measured against interface rectangles");
     b.Function<[](const RectTransform& rt, Vector2 screen) {
         Vector2 local;
         const bool ok = ScreenPointToLocalPointInRectangle(rt, screen, local);
