@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tb {
@@ -33,6 +34,14 @@ struct Transfer {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     bool local = false;  // a file address: no network timing in it
+    // Resuming or keeping a partial file: the answer's status decides what the
+    // file receives before its first byte is written (Begin).
+    bool resume = false;        // a range is asked for
+    bool begun = false;
+    bool discardBody = false;   // an error answer, never written into the file
+    bool rangeRefused = false;
+    std::int64_t kept = 0;      // bytes of the file that are continued
+    std::string contentRange;   // of the latest answer's headers
     // Written by the worker before `done` is released, read after by the main thread.
     std::string error;
     long code = 0;
@@ -51,6 +60,83 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
     return out;
 }
 
+bool PartialMode(const Transfer& t) { return t.file && (t.resume || t.options.keepPartial); }
+
+std::string WriteError(const Transfer& t) { return "cannot write " + t.options.saveTo.string() + ": " + std::strerror(errno); }
+
+// Feeds the first `bytes` of the kept file into the digest, read afresh from disk.
+bool HashPrefix(Transfer& t, std::int64_t bytes) {
+    std::FILE* in = std::fopen(t.options.saveTo.c_str(), "rb");
+    if (!in) {
+        t.writeError = "cannot read " + t.options.saveTo.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::uint8_t> buffer(1 << 20);
+    while (bytes > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(bytes, std::ssize(buffer)));
+        const std::size_t got = std::fread(buffer.data(), 1, want, in);
+        if (got == 0) break;
+        md5_update(&t.md5, got, buffer.data());
+        bytes -= static_cast<std::int64_t>(got);
+    }
+    std::fclose(in);
+    if (bytes > 0) t.writeError = "cannot read " + t.options.saveTo.string() + ": shorter than the part kept";
+    return bytes == 0;
+}
+
+// "bytes 100-999/1000" -> 100; -1 when unreadable.
+std::int64_t RangeStart(const std::string& value) {
+    long long start = -1;
+    if (std::sscanf(value.c_str(), " bytes %lld-", &start) != 1) return -1;
+    return start;
+}
+
+// The answer's status is known: an error page is dropped, a range from the asked
+// byte continues the file, and any other success starts it again from zero. A
+// refused range, or another one than asked, is marked for StartAgain.
+bool Begin(Transfer& t) {
+    t.begun = true;
+    long code = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 400) {
+        t.discardBody = true;
+        t.rangeRefused = t.resume && code == 416;
+        return true;
+    }
+    if (!t.resume) return true;
+    if (code == 206) {
+        if (RangeStart(t.contentRange) != t.options.resumeFrom) {
+            t.rangeRefused = true;
+            t.writeError = "the server answered the range \"" + t.contentRange + "\" for bytes " +
+                           std::to_string(t.options.resumeFrom) + "-";
+            return false;
+        }
+        if (t.options.computeMd5 && !HashPrefix(t, t.options.resumeFrom)) return false;
+        t.kept = t.options.resumeFrom;
+        return true;
+    }
+    // The server sends the whole file: what is kept goes.
+    if (std::fflush(t.file) != 0 || ::ftruncate(::fileno(t.file), 0) != 0 || std::fseek(t.file, 0, SEEK_SET) != 0) {
+        t.writeError = WriteError(t);
+        return false;
+    }
+    return true;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) t->contentRange.clear();  // a new answer (after a redirect)
+    constexpr std::string_view name = "content-range:";
+    if (line.size() > name.size() &&
+        std::equal(name.begin(), name.end(), line.begin(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        t->contentRange = line.substr(name.size());
+    return n;
+}
+
 std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
@@ -58,38 +144,48 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
         t->writeError = "request released";
         return 0;
     }
-    const auto total = t->received.load(std::memory_order_relaxed) + static_cast<std::int64_t>(n);
+    if (PartialMode(*t) && !t->begun && !Begin(*t)) return 0;
+    if (t->discardBody) return n;
+    const auto total = t->kept + t->received.load(std::memory_order_relaxed) + static_cast<std::int64_t>(n);
     if (t->options.maxBytes >= 0 && total > t->options.maxBytes) {
         t->writeError = "response larger than " + std::to_string(t->options.maxBytes) + " bytes";
         return 0;
     }
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
-            t->writeError = "cannot write " + t->options.saveTo.string() + ": " + std::strerror(errno);
+            t->writeError = WriteError(*t);
             return 0;
         }
     } else {
         t->body.append(data, n);
     }
     if (t->options.computeMd5) md5_update(&t->md5, n, reinterpret_cast<const std::uint8_t*>(data));
-    t->received.store(total, std::memory_order_relaxed);
+    t->received.store(total - t->kept, std::memory_order_relaxed);
     return n;
 }
 
 // Closes the sink; on success the bytes must be on disk before the caller renames
-// the file into place, so a crash right after cannot leave a torn file.
+// the file into place, so a crash right after cannot leave a torn file. A partial
+// kept for a resume is flushed too: a later run trusts its length.
 void CloseFile(Transfer& t, bool keep) {
     if (!t.file) return;
+    if (!keep && t.options.keepPartial) {
+        (void)std::fflush(t.file);
+        (void)::fsync(::fileno(t.file));
+        std::fclose(t.file);
+        t.file = nullptr;
+        return;
+    }
     bool ok = keep;
     if (keep) {
         if (std::fflush(t.file) != 0) ok = false;
         else if (::fsync(::fileno(t.file)) != 0 && errno != EINVAL && errno != EROFS) ok = false;
         if (!ok && t.error.empty())
-            t.error = "cannot write " + t.options.saveTo.string() + ": " + std::strerror(errno);
+            t.error = WriteError(t);
     }
     if (std::fclose(t.file) != 0 && ok) {
         ok = false;
-        t.error = "cannot write " + t.options.saveTo.string() + ": " + std::strerror(errno);
+        t.error = WriteError(t);
     }
     t.file = nullptr;
     if (!ok) {
@@ -97,6 +193,24 @@ void CloseFile(Transfer& t, bool keep) {
         // Only our own regular file: the sink may be a device such as /dev/null.
         if (std::filesystem::is_regular_file(t.options.saveTo, ec)) std::filesystem::remove(t.options.saveTo, ec);
     }
+}
+
+// The server would not give the range: the same request once more without it,
+// into the file emptied. False when the file cannot be emptied.
+bool StartAgain(Transfer& t) {
+    t.resume = false;
+    t.begun = t.discardBody = t.rangeRefused = false;
+    t.kept = 0;
+    t.received.store(0, std::memory_order_relaxed);
+    t.writeError.clear();
+    t.contentRange.clear();
+    t.errorBuffer[0] = 0;
+    if (t.options.computeMd5) md5_init(&t.md5);
+    curl_easy_setopt(t.easy, CURLOPT_RANGE, nullptr);
+    if (std::fflush(t.file) == 0 && ::ftruncate(::fileno(t.file), 0) == 0 && std::fseek(t.file, 0, SEEK_SET) == 0)
+        return true;
+    t.writeError = WriteError(t);
+    return false;
 }
 
 void Finish(Transfer& t, CURLcode rc) {
@@ -225,7 +339,20 @@ private:
         auto t = it->second;
         m_Active.erase(it);
         curl_multi_remove_handle(m_Multi, easy);
-        if (forcedError) t->writeError = forcedError;
+        if (forcedError) {
+            t->writeError = forcedError;
+        } else {
+            // An answer with no body still decides what the kept file holds.
+            if (rc == CURLE_OK && PartialMode(*t) && !t->begun && !Begin(*t)) rc = CURLE_WRITE_ERROR;
+            if (t->rangeRefused) {
+                if (StartAgain(*t)) {
+                    m_Active.emplace(easy, t);
+                    curl_multi_add_handle(m_Multi, easy);
+                    return;
+                }
+                rc = CURLE_WRITE_ERROR;
+            }
+        }
         Finish(*t, rc);
         {
             std::lock_guard lock(m_Mutex);
@@ -252,6 +379,24 @@ private:
 Worker& TheWorker() {
     static Worker worker;
     return worker;
+}
+
+// Opens saveTo: afresh, or to continue after its first resumeFrom bytes (what lies
+// beyond them is not trusted). Returns the error, if any.
+std::string OpenSink(Transfer& t) {
+    if (!t.resume) {
+        t.file = std::fopen(t.options.saveTo.c_str(), "wb");
+        return t.file ? std::string() : WriteError(t);
+    }
+    t.file = std::fopen(t.options.saveTo.c_str(), "r+b");
+    if (!t.file) return WriteError(t);
+    struct stat st {};
+    if (::fstat(::fileno(t.file), &st) == 0 && st.st_size < t.options.resumeFrom) errno = EINVAL;
+    else if (::ftruncate(::fileno(t.file), t.options.resumeFrom) == 0 && std::fseek(t.file, 0, SEEK_END) == 0) return {};
+    std::string error = WriteError(t);
+    std::fclose(t.file);
+    t.file = nullptr;
+    return error;
 }
 
 void FailAtOnce(Transfer& t, std::string error) {
@@ -324,10 +469,16 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.lowSpeedBytesPerSecond > 0 ? o.lowSpeedBytesPerSecond : 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.lowSpeedSeconds);
     }
+    // A local read is cheap to repeat: it never resumes.
+    t->resume = o.resumeFrom > 0 && !o.saveTo.empty() && !t->local;
+    if (t->resume) {
+        curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(o.resumeFrom) + "-").c_str());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &detail::OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    }
     if (!o.saveTo.empty()) {
-        t->file = std::fopen(o.saveTo.c_str(), "wb");
-        if (!t->file) {
-            detail::FailAtOnce(*t, "cannot write " + o.saveTo.string() + ": " + std::strerror(errno));
+        if (std::string error = detail::OpenSink(*t); !error.empty()) {
+            detail::FailAtOnce(*t, std::move(error));
             return request;
         }
     }
@@ -361,6 +512,8 @@ std::string WebRequest::takeText() noexcept {
 const std::string& WebRequest::md5Hex() const noexcept {
     return !m_Released && isDone() ? m_Transfer->md5Hex : detail::kEmpty;
 }
+
+std::int64_t WebRequest::resumedFrom() const noexcept { return !m_Released && isDone() ? m_Transfer->kept : 0; }
 
 std::int64_t WebRequest::bytesReceived() const noexcept {
     return m_Released ? 0 : m_Transfer->received.load(std::memory_order_relaxed);

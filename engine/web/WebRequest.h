@@ -23,6 +23,16 @@ struct WebRequestOptions {
     // memory; the file is flushed to disk on success and removed on failure.
     std::filesystem::path saveTo;
     bool computeMd5 = false;            // digest of the body while it arrives
+    // Resuming into saveTo: its first `resumeFrom` bytes are kept and the rest is
+    // asked for with a range request (http and https only). A 206 answer from
+    // that very byte appends; any other success starts the file again from zero,
+    // and so does, in a second request, a refused range (416) or another range.
+    // The digest then covers the whole file. A file address reads whole.
+    std::int64_t resumeFrom = 0;
+    // On failure the bytes received so far stay in saveTo, flushed to disk, for a
+    // later resume, instead of the file being removed. An error answer's body is
+    // never written into it.
+    bool keepPartial = false;
     // PEM file of the certificate authorities https servers are checked against,
     // in place of the system's store (empty: the default set with SetDefaultCaFile,
     // else the system's store). Peer and host name are always verified.
@@ -57,6 +67,9 @@ public:
     [[nodiscard]] const std::string& md5Hex() const noexcept;
     // Bytes received so far; safe to read at any time for progress.
     [[nodiscard]] std::int64_t bytesReceived() const noexcept;
+    // Bytes of saveTo that were kept and continued (0 when the whole body came
+    // anew); the file holds resumedFrom() + bytesReceived() bytes. Once done.
+    [[nodiscard]] std::int64_t resumedFrom() const noexcept;
     // Cancels a transfer in flight and frees the body. The request then reads as
     // done with the error "request released".
     void Release() noexcept;

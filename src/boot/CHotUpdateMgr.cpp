@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "src/io/BootEnv.h"
 #include "src/boot/HotUpdateFormats.h"
+#include "src/boot/PartialDownloads.h"
 #include "src/boot/Signing.h"
 #include "src/io/CUtility.h"
 #include "src/io/FileOps.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,15 @@ namespace tb {
 namespace {
 
 Handle<CHotUpdateMgr> s_Instance;
+
+// The file's MD5, or empty when it cannot be read (no file list entry has that).
+std::string Md5OfFileOrEmpty(const fs::path& file) {
+    try {
+        return Md5OfFile(file);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 WebRequestOptions SmallFetch(const BootEnv& env, std::int64_t cap) {
     WebRequestOptions o;
@@ -108,7 +119,7 @@ void CHotUpdateMgr::OnDestroy() {
     if (m_Request) m_Request->Release();
     m_Request.reset();
     ReleaseFetches();
-    DiscardHeld();
+    m_Held.Discard();
 }
 
 void CHotUpdateMgr::StartCheckUpdate(Callback callback) { StartRoutine(CheckUpdateRoutine(std::move(callback))); }
@@ -210,7 +221,7 @@ Routine CHotUpdateMgr::FileListRoutine() {
     m_ServerFilesMd5.clear();
     m_ListFetched = false;
     // Files prepared for an earlier list never go in under this one.
-    DiscardHeld();
+    m_Held.Discard();
     m_Held.SetRoot(m_AssetBundleRootPath);
     RemoveTemporaries(m_AssetBundleRootPath);
 
@@ -241,6 +252,7 @@ Routine CHotUpdateMgr::FileListRoutine() {
             // Only a list with entries may stand in for the local one without any
             // download (an error page served as text has none).
             m_ListFetched = !list->entries.empty();
+            if (m_ListFetched) SweepKept();
             m_ServerFileInfos = std::move(list->lines);
         } else {
             Log::Error(error);
@@ -291,7 +303,7 @@ void CHotUpdateMgr::InitHotUpdate() {
 }
 
 void CHotUpdateMgr::DoHotUpdate() {
-    DiscardHeld();
+    m_Held.Discard();
     m_Held.SetRoot(m_AssetBundleRootPath);
     curHotUpdateCount = 0;
     maxHotUpdateCount = static_cast<int>(m_NeedUpdateFiles.size());
@@ -351,7 +363,13 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         }};
         for (auto& fetch : m_Fetches) {
             if (fetch.finished || (fetch.request && !fetch.request->isDone())) continue;
-            fetch.error = FinishFetch(fetch);
+            // Content that an earlier file's transfer brings is taken once that
+            // transfer ended, and fails with it.
+            if (const Fetch* owner = fetch.shared ? Bringer(fetch) : nullptr) {
+                if (!owner->finished) continue;
+                if (!owner->error.empty()) fetch.error = owner->error;
+            }
+            if (fetch.error.empty()) fetch.error = FinishFetch(fetch);
             fetch.finished = true;
             if (!fetch.error.empty()) failed = std::min(failed, fetch.index);
         }
@@ -371,18 +389,21 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
             if (curHotUpdateCount < next) Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(curHotUpdateCount)]);
         }
         if (!m_Fetches.empty() && m_Fetches.front().index == failed && TransfersInFlight() == 0) {
+            // Files past the failure that did arrive are kept downloads: the retry
+            // takes them without fetching them again.
             Log::Error(m_Fetches.front().error);
-            // Files past the failure that did arrive stay held: the retry counts
-            // them without fetching them again.
-            for (const auto& fetch : m_Fetches)
-                if (fetch.finished && fetch.error.empty())
-                    m_Arrived.insert(m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)]);
             m_Fetches.clear();
             m_Downloading = false;
             Report(3);
             co_return;
         }
     }
+}
+
+const CHotUpdateMgr::Fetch* CHotUpdateMgr::Bringer(const Fetch& fetch) const {
+    for (const auto& other : m_Fetches)
+        if (!other.shared && other.kept == fetch.kept && other.index < fetch.index) return &other;
+    return nullptr;
 }
 
 int CHotUpdateMgr::TransfersInFlight() const {
@@ -396,30 +417,38 @@ void CHotUpdateMgr::ReleaseFetches() {
     m_Fetches.clear();
 }
 
-void CHotUpdateMgr::DiscardHeld() {
-    m_Held.Discard();
-    m_Arrived.clear();
-}
-
 CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
     const BootEnv& env = CurrentBootEnv();
     const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(i)];
+    const Expected& expected = m_NeedExpected[path];
+    const PartialDownloads kept = PartialDownloads::For(env);
     Fetch fetch;
     fetch.index = i;
-    if (m_Arrived.erase(path) > 0) {
-        fetch.held = true;  // verified and held in a run that failed on an earlier file
-        return fetch;
+    fetch.kept = kept.PathFor(expected.md5, expected.size);
+    // Entries of the same content share their kept download: one transfer brings it.
+    for (const auto& other : m_Fetches)
+        if (other.request && other.kept == fetch.kept) {
+            fetch.shared = true;
+            return fetch;
+        }
+    std::int64_t held = kept.Held(expected.md5, expected.size);
+    if (held == expected.size) {
+        // Complete from an earlier attempt: used without a request once its MD5 matches.
+        if (Md5OfFileOrEmpty(fetch.kept) == expected.md5) return fetch;
+        kept.Remove(expected.md5, expected.size);
+        held = 0;
     }
     try {
-        // Written straight into the next state of the root, which nothing reads
-        // until every file has arrived and the whole state is swapped in.
-        fetch.temp = m_Held.Prepare(path);
+        if (held == 0) (void)kept.StartAfresh(expected.md5, expected.size);
     } catch (const std::exception& e) {
         fetch.error = e.what();
         return fetch;
     }
-    WebRequestOptions o = FileDownloadOptions(env, m_NeedExpected[path].size, fetch.temp);
+    if (held > 0) Log::Info(path + ": continuing from byte " + std::to_string(held));
+    WebRequestOptions o = FileDownloadOptions(env, expected.size, fetch.kept);
     o.computeMd5 = true;
+    o.keepPartial = true;
+    o.resumeFrom = held;
     fetch.request = WebRequest::Get(m_HotUpdateResUrl + "/" + path, o);
     return fetch;
 }
@@ -427,34 +456,53 @@ CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {
 std::string CHotUpdateMgr::FinishFetch(Fetch& fetch) {
     const std::string& path = m_NeedUpdateFiles[static_cast<std::size_t>(fetch.index)];
     const Expected& expected = m_NeedExpected[path];
-    if (fetch.held) return {};
     std::string error = fetch.error;
+    bool arrived = false;  // whole: if it is not as listed, it is of no use
     if (auto request = std::move(fetch.request)) {
         error = request->error();
-        if (error.empty() && request->bytesReceived() != expected.size)
-            error = path + ": received " + std::to_string(request->bytesReceived()) + " bytes, the list says " +
+        const std::int64_t received = request->resumedFrom() + request->bytesReceived();
+        arrived = error.empty();
+        if (error.empty() && received != expected.size)
+            error = path + ": received " + std::to_string(received) + " bytes, the list says " +
                     std::to_string(expected.size);
         else if (error.empty() && request->md5Hex() != expected.md5)
             error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
         request->Release();
+    } else if (fetch.shared && error.empty()) {
+        arrived = true;
+        const std::string md5 = Md5OfFileOrEmpty(fetch.kept);
+        if (md5 != expected.md5) error = path + ": MD5 " + md5 + " differs from the list's " + expected.md5;
     }
     if (!error.empty()) {
-        std::error_code ec;
-        if (!fetch.temp.empty()) fs::remove(fetch.temp, ec);
+        if (arrived) PartialDownloads::For(CurrentBootEnv()).Remove(expected.md5, expected.size);
         return error;
     }
-    m_Held.Add(path);
+    try {
+        // Into the next state of the root, which nothing reads until every file has
+        // arrived and the whole state is swapped in. The kept download stays until then.
+        m_Held.AddLinked(fetch.kept, path);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
     return {};
+}
+
+// Kept downloads of entries the current list does not need go.
+void CHotUpdateMgr::SweepKept() const {
+    std::set<std::string> needed;
+    for (const auto& [path, e] : m_NeedExpected) needed.insert(PartialDownloads::Name(e.md5, e.size));
+    PartialDownloads::For(CurrentBootEnv()).Sweep(needed);
 }
 
 // The files still to fetch, plus the largest of them for its way into place,
 // against the free space where they go. Empty when they fit.
 std::string CHotUpdateMgr::LackOfSpace(int start) const {
     std::int64_t needed = 0, largest = 0;
+    const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < m_NeedUpdateFiles.size(); ++i) {
         const auto it = m_NeedExpected.find(m_NeedUpdateFiles[i]);
         const std::int64_t size = it == m_NeedExpected.end() ? 0 : it->second.size;
-        needed += size;
+        needed += size - (it == m_NeedExpected.end() ? 0 : kept.Held(it->second.md5, size));
         largest = std::max(largest, size);
     }
     if (needed == 0) return {};
@@ -493,7 +541,12 @@ bool CHotUpdateMgr::CommitHeldAndLists() {
         for (const auto& line : *m_ServerFileInfos) list += line + "\n";
     std::string error;
     m_Held.SetRoot(m_AssetBundleRootPath);
-    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) return true;
+    if (m_Held.Commit({{"files.txt", list}, {"version.txt", serverVersionCode}}, error)) {
+        // The new root holds them now.
+        const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
+        for (const auto& [path, e] : m_NeedExpected) kept.Remove(e.md5, e.size);
+        return true;
+    }
     Log::Error("cannot put the downloaded files in place: " + error);
     return false;
 }

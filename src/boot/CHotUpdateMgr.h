@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,23 +63,28 @@ private:
     // One file of the list on its way into the held set.
     struct Fetch {
         int index = 0;
-        std::filesystem::path temp;            // where it is written in the stage
+        std::filesystem::path kept;            // its kept download (see PartialDownloads)
         std::shared_ptr<WebRequest> request;   // the transfer, until it is finished
         std::string error;                     // why it could not start, or failed
+        bool shared = false;                   // an earlier fetch of the same content brings it
         bool finished = false;                 // checked against the list
-        bool held = false;                     // already verified and held: no transfer
     };
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
     Routine DownloadLoop(int start);
-    // Starts the transfer of file `i` of the list into the stage.
+    // Starts the transfer of file `i` of the list into its kept download: none
+    // when a complete one passes its MD5 check, a range request to continue a
+    // partial one, else from its first byte.
     [[nodiscard]] Fetch StartFetch(int i);
     // Checks the finished transfer of `fetch` against the list: empty once the
-    // file is held, else why it cannot be (its partial file is gone then).
+    // file is held, else why it cannot be. A transfer cut short keeps what
+    // arrived for the next attempt; a whole file that is wrong is removed.
     [[nodiscard]] std::string FinishFetch(Fetch& fetch);
+    void SweepKept() const;
+    // The fetch whose transfer brings the content of a shared one, while it is listed.
+    [[nodiscard]] const Fetch* Bringer(const Fetch& fetch) const;
     [[nodiscard]] int TransfersInFlight() const;
     void ReleaseFetches();
-    void DiscardHeld();
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
     // Fetches a small text file: its body, or the request's error.
@@ -110,7 +114,6 @@ private:
     ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
     std::shared_ptr<WebRequest> m_Request;  // a small fetch in flight, released on destroy
     std::deque<Fetch> m_Fetches;            // file transfers in list order, released on destroy
-    std::set<std::string> m_Arrived;        // held files past a failure, counted on the retry
 };
 
 } // namespace tb

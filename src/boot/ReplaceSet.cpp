@@ -145,6 +145,11 @@ void ReplaceSet::AddCopy(const fs::path& source, std::string_view rel) {
     Add(std::string(rel));
 }
 
+void ReplaceSet::AddLinked(const fs::path& source, std::string_view rel) {
+    LinkOrCopy(source, Prepare(rel));
+    Add(std::string(rel));
+}
+
 void ReplaceSet::Discard() noexcept {
     if (m_Open) {
         std::error_code ec;

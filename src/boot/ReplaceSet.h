@@ -34,6 +34,9 @@ public:
     void Add(std::string rel);
     // Copies `source` in as the new `rel`; throws on failure.
     void AddCopy(const std::filesystem::path& source, std::string_view rel);
+    // Puts `source` in as the new `rel` under a second name (a copy where the file
+    // system has no hard links), so `source` stays where it is; throws on failure.
+    void AddLinked(const std::filesystem::path& source, std::string_view rel);
 
     // Writes each closing file (list path, whole text), keeps every other file of
     // the folder, and swaps the new state in. Returns false with `error` set when

@@ -9,10 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +134,54 @@ private:
     int m_AtOnce = 0, m_MostAtOnce = 0;
     std::set<std::string> m_Connections;
 };
+
+// How ServeFile answers, for resume tests and benchmarks. Shared by the server's
+// threads, so it must outlive the server's run.
+struct FileServing {
+    bool ranges = true;                   // false: a range is ignored, the whole file is sent (200)
+    std::int64_t cutAfter = -1;           // hang up after this many bytes of one answer
+    std::size_t chunkBytes = 64 * 1024;   // written at a time ...
+    std::chrono::microseconds pause{0};   // ... with this pause before each
+    std::atomic<std::int64_t> sent{0};    // body bytes written, all answers together
+    std::atomic<int> answers{0};          // answers begun
+    std::atomic<int> rangeAnswers{0};     // of them, to a request with a Range header
+    std::atomic<int> whole{0};            // answers that sent their last byte
+};
+
+// Answers a GET with `file` the way a CDN does: with its length, and (httplib's
+// own handling) a single range as "206 Partial Content" from that byte on.
+inline void ServeFile(const httplib::Request& req, httplib::Response& res, const std::filesystem::path& file,
+                      FileServing& how) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        res.status = 404;
+        return;
+    }
+    ++how.answers;
+    if (req.has_header("Range")) ++how.rangeAnswers;
+    // httplib cuts a provider's body to the request's ranges unless they are gone.
+    if (!how.ranges) const_cast<httplib::Request&>(req).ranges.clear();
+    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+    auto sentHere = std::make_shared<std::int64_t>(0);
+    res.set_content_provider(size, "application/octet-stream",
+                             [in, sentHere, size, &how](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 std::size_t n = std::min(length, how.chunkBytes);
+                                 if (how.cutAfter >= 0) {
+                                     if (*sentHere >= how.cutAfter) return false;
+                                     n = std::min<std::size_t>(n, static_cast<std::size_t>(how.cutAfter - *sentHere));
+                                 }
+                                 std::string bytes(n, '\0');
+                                 in->seekg(static_cast<std::streamoff>(offset));
+                                 in->read(bytes.data(), static_cast<std::streamsize>(n));
+                                 if (how.pause.count() > 0) std::this_thread::sleep_for(how.pause);
+                                 if (!sink.write(bytes.data(), n)) return false;
+                                 *sentHere += static_cast<std::int64_t>(n);
+                                 how.sent += static_cast<std::int64_t>(n);
+                                 if (offset + n == size) ++how.whole;
+                                 return true;
+                             });
+}
 
 // A port on 127.0.0.1 with nothing listening (bound, then closed).
 inline int ClosedPort() {

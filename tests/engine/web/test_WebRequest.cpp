@@ -73,6 +73,32 @@ protected:
                 return true;
             });
         });
+        // A file for resuming: answered whole, in ranges, with ranges ignored, cut
+        // short, with a range other than the one asked for, or refusing ranges.
+        for (int i = 0; i < 1000; ++i) whole += static_cast<char>(i * 7 % 251);
+        std::ofstream(dir / "whole.bin", std::ios::binary) << whole;
+        s.Get("/file", [this](const httplib::Request& req, httplib::Response& res) { tb::test::ServeFile(req, res, dir / "whole.bin", serving); });
+        s.Get("/file-noranges", [this](const httplib::Request& req, httplib::Response& res) {
+            tb::test::ServeFile(req, res, dir / "whole.bin", ignoring);
+        });
+        s.Get("/file-cut", [this](const httplib::Request& req, httplib::Response& res) { tb::test::ServeFile(req, res, dir / "whole.bin", cutting); });
+        s.Get("/wrong-range", [this](const httplib::Request& req, httplib::Response& res) {
+            const_cast<httplib::Request&>(req).ranges.clear();
+            res.status = 206;
+            res.set_header("Content-Range", "bytes 0-999/1000");
+            res.set_content(whole, "application/octet-stream");
+        });
+        s.Get("/416", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Range")) res.status = 416;
+            else tb::test::ServeFile(req, res, dir / "whole.bin", serving);
+        });
+        s.Get("/busy", [](const httplib::Request& req, httplib::Response& res) {
+            const_cast<httplib::Request&>(req).ranges.clear();
+            res.status = 503;
+            res.set_content("busy, try again later", "text/plain");
+        });
+        cutting.cutAfter = 300;
+        ignoring.ranges = false;
         server.Start();
     }
     void TearDown() override {
@@ -86,6 +112,8 @@ protected:
     }
 
     fs::path dir;
+    std::string whole;
+    tb::test::FileServing serving, ignoring, cutting;
     Gate gate;
     tb::test::LoopbackServer server;
 };
@@ -180,6 +208,85 @@ TEST_F(WebRequestTest, SavesToFileWithDigestAndRemovesItOnFailure) {
     }
     auto unwritable = Done(WebRequest::Get(server.url("/ok"), Opt([&](WebRequestOptions& o) { o.saveTo = dir / "no" / "such" / "f"; })));
     EXPECT_NE(unwritable->error().find("cannot write"), std::string::npos);
+}
+
+std::string Md5Hex(std::string_view bytes) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    std::uint8_t d[MD5_DIGEST_SIZE];
+    md5_digest(&ctx, sizeof d, d);
+    char hex[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", d[i]);
+    return hex;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A kept file of 400 good bytes and a tail a killed run may have left (never trusted).
+TEST_F(WebRequestTest, ResumesAKeptFileFromItsLengthOrStartsItAgain) {
+    struct Case {
+        std::string url;
+        bool ok;
+        std::int64_t resumedFrom;
+        std::size_t fileHolds;  // of `whole`, from its start
+    };
+    // The whole file again when the range is ignored, refused or another one;
+    // a local address reads whole; an error page never goes into the file.
+    const Case cases[] = {
+        {server.url("/file"), true, 400, 1000},
+        {server.url("/file-noranges"), true, 0, 1000},
+        {server.url("/416"), true, 0, 1000},
+        {server.url("/wrong-range"), true, 0, 1000},
+        {"file://" + (dir / "whole.bin").string(), true, 0, 1000},
+        {server.url("/busy"), false, 0, 400},
+    };
+    const fs::path kept = dir / "kept.part";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::ofstream(kept, std::ios::binary | std::ios::trunc) << whole.substr(0, 400) << "torn tail";
+        auto r = Done(WebRequest::Get(c.url, Opt([&](WebRequestOptions& o) {
+            o.saveTo = kept;
+            o.resumeFrom = 400;
+            o.keepPartial = true;
+            o.computeMd5 = true;
+        })));
+        EXPECT_EQ(r->error().empty(), c.ok) << r->error();
+        EXPECT_EQ(r->resumedFrom(), c.resumedFrom);
+        EXPECT_EQ(ReadAll(kept), whole.substr(0, c.fileHolds));
+        if (c.ok) {
+            EXPECT_EQ(r->md5Hex(), Md5Hex(whole)) << "the digest covers the whole file";
+            EXPECT_EQ(r->resumedFrom() + r->bytesReceived(), 1000);
+        }
+    }
+    EXPECT_EQ(serving.sent, 600 + 1000) << "only the missing part travels (and the 416's whole file)";
+    EXPECT_EQ(serving.rangeAnswers, 1);
+    EXPECT_EQ(ignoring.sent, 1000);
+}
+
+TEST_F(WebRequestTest, ACutConnectionKeepsWhatArrivedForTheNextAttempt) {
+    const fs::path kept = dir / "kept.part";
+    auto cut = Done(WebRequest::Get(server.url("/file-cut"), Opt([&](WebRequestOptions& o) {
+        o.saveTo = kept;
+        o.keepPartial = true;
+    })));
+    EXPECT_FALSE(cut->error().empty());
+    EXPECT_EQ(ReadAll(kept), whole.substr(0, 300));
+    EXPECT_EQ(cutting.rangeAnswers, 0) << "nothing kept, no range asked for";
+
+    auto rest = Done(WebRequest::Get(server.url("/file"), Opt([&](WebRequestOptions& o) {
+        o.saveTo = kept;
+        o.resumeFrom = 300;
+        o.keepPartial = true;
+        o.computeMd5 = true;
+    })));
+    ASSERT_EQ(rest->error(), "");
+    EXPECT_EQ(ReadAll(kept), whole);
+    EXPECT_EQ(rest->md5Hex(), Md5Hex(whole));
+    EXPECT_EQ(serving.sent, 700);
 }
 
 TEST_F(WebRequestTest, ReleaseCancelsInFlight) {

@@ -513,6 +513,7 @@ TEST_F(HotUpdateTest, ParallelDownloadsReportInListOrder) {
         next[P(i)] = "file " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 300, 'x');
         server.SetDelay("/hot/" + P(i), std::chrono::milliseconds(20 + (16 - i) * 5));
     }
+    next[P(2)] = next[P(1)];  // one transfer brings both, also while it is in flight
     Publish(next, "1.3.0");
     const int lines = Log::AddListener([this](const std::string&, const std::string&, LogLevel level) {
         if (level == LogLevel::Info) counts.push_back(CHotUpdateMgr::Instance()->curHotUpdateCount);
@@ -537,7 +538,7 @@ TEST_F(HotUpdateTest, ParallelDownloadsReportInListOrder) {
         const auto check = CheckAssetRoot(root(), "1.3.0");
         EXPECT_TRUE(check.ok()) << check.Describe();
         for (const auto& [path, bytes] : next) EXPECT_EQ(Read(path), bytes);
-        EXPECT_EQ(server.requests().size(), 17u) << "the list and each file once";
+        EXPECT_EQ(server.requests().size(), 16u) << "the list and each content once";
         EXPECT_LE(server.mostAtOnce(), width);
         if (width > 1) EXPECT_GT(server.mostAtOnce(), 1) << "transfers overlap";
         // Kept-alive connections carry the files: one per transfer at once at most.
@@ -602,6 +603,155 @@ TEST_F(HotUpdateTest, ParallelFailureIsTheFirstInListOrder) {
         Node::DestroyImmediate(CHotUpdateMgr::Instance()->node());
     }
     Log::RemoveListener(lines);
+}
+
+// Downloads kept across attempts and runs. "/ranged/..." serves the hot content
+// as a CDN does, with the server's behaviour set per case.
+class ResumeTest : public HotUpdateTest {
+protected:
+    void RegisterHandlers(httplib::Server& s) override {
+        HotUpdateTest::RegisterHandlers(s);
+        s.Get(R"(/ranged/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            if (refuseRanges && req.has_header("Range")) {
+                ++serving.answers;
+                res.status = 416;
+                return;
+            }
+            const std::string path = req.matches[1].str();
+            ServeFile(req, res, base / "www" / "hot" / path, path == "files.txt" ? lists : serving);
+        });
+    }
+    std::string PublishRanged(const Files& files, const std::string& version) {
+        const std::string list = WriteContent(base / "www" / "hot", files, "");
+        Serve("update_control.txt", ControlFile(version, "0", server.url("/ranged")));
+        return list;
+    }
+    [[nodiscard]] fs::path Kept(const std::string& bytes) const {
+        return base / "persistent" / "downloads" / (CUtility::Md5(bytes) + "-" + std::to_string(bytes.size()) + ".part");
+    }
+    void Keep(const std::string& name, const std::string& bytes) {
+        fs::create_directories(base / "persistent" / "downloads");
+        WriteFileAtomic(base / "persistent" / "downloads" / name, bytes);
+    }
+    [[nodiscard]] std::vector<std::string> KeptNames() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(base / "persistent" / "downloads", ec))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    // Paths asked for under "/ranged/", in order.
+    std::vector<std::string> Fetched() {
+        std::vector<std::string> out;
+        for (const auto& r : server.requests())
+            if (r.rfind("/ranged/", 0) == 0 && r != "/ranged/files.txt") out.push_back(r.substr(8));
+        return out;
+    }
+
+    FileServing serving, lists;  // the content; the lists
+    std::atomic<bool> refuseRanges{false};
+};
+
+// Bytes no run could mistake for another file's.
+std::string Noise(std::size_t n, unsigned seed) {
+    std::string out(n, '\0');
+    for (auto& c : out) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return out;
+}
+
+// A connection lost half way: the retry continues the file when the server
+// answers ranges, and starts it again when the server ignores or refuses them.
+TEST_F(ResumeTest, ALostConnectionIsContinuedByTheRetry) {
+    const std::string big = Noise(256 * 1024, 1);
+    struct Case {
+        const char* name;
+        bool ranges, refuse;
+        std::int64_t sentInAll;
+        int rangeAnswers;
+        std::vector<std::string> retryFetches;
+    };
+    const std::vector<std::string> once = {"big.bin", "c.txt"};
+    const Case cases[] = {
+        {"ranges", true, false, 256 * 1024, 1, once},
+        {"ranges ignored", false, false, 100000 + 256 * 1024, 1, once},
+        // The refusal (no body) and the whole file at once, in the same attempt.
+        {"ranges refused", true, true, 100000 + 256 * 1024, 0, {"big.bin", "big.bin", "c.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root());
+        WriteContent(root(), kOld, "1.2.3");
+        PublishRanged({{"a.txt", "A"}, {"big.bin", big}, {"c.txt", "C"}}, "1.3.0");
+        serving.ranges = c.ranges;
+        refuseRanges = c.refuse;
+        serving.cutAfter = 100000;
+        serving.sent = 0;
+        serving.rangeAnswers = 0;
+        ASSERT_EQ(Check(), 1);
+        EXPECT_EQ(Download(), (std::vector<int>{0, 3}));
+        EXPECT_EQ(CHotUpdateMgr::Instance()->curHotUpdateCount, 1);
+        EXPECT_EQ(ReadFile(Kept(big)), big.substr(0, 100000)) << "what arrived is kept";
+
+        serving.cutAfter = -1;
+        server.clearRequests();
+        EXPECT_EQ(Retry(), (std::vector<int>{0, 3, 1}));
+        EXPECT_EQ(Fetched(), c.retryFetches) << "the retry starts from the failed file";
+        EXPECT_EQ(serving.sent - 2, c.sentInAll) << "bytes of big.bin sent in all (and a.txt's and c.txt's)";
+        EXPECT_EQ(serving.rangeAnswers, c.rangeAnswers);
+        const auto check = CheckAssetRoot(root(), "1.3.0");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+        EXPECT_EQ(Read("big.bin"), big);
+        EXPECT_TRUE(KeptNames().empty()) << "the commit ends what was kept";
+        Node::DestroyImmediate(CHotUpdateMgr::Instance()->node());
+    }
+}
+
+// What an earlier, killed run left: a complete download is used after its MD5
+// check without a request; a torn or over-long one, or one whose tail was never
+// written, is fetched again from the first byte; a partial one is continued; kept
+// files of entries the list no longer names (a changed entry is one) are swept.
+TEST_F(ResumeTest, KeptDownloadsOfAnEarlierRunAreUsedContinuedOrSwept) {
+    WriteContent(root(), kOld, "1.2.3");
+    const std::string done = Noise(50000, 2), torn = Noise(40000, 3), half = Noise(60000, 4),
+                      changed = Noise(30000, 5), twin = Noise(20000, 6), longer = Noise(10000, 7);
+    PublishRanged({{"done.bin", done}, {"torn.bin", torn}, {"half.bin", half}, {"ui/main.bundle", changed},
+                   {"twin1.bin", twin}, {"twin2.bin", twin}, {"longer.bin", longer}},
+                  "1.3.0");
+    Keep(Kept(done).filename(), done);
+    std::string tornBytes = torn;
+    tornBytes[20000] ^= 1;
+    Keep(Kept(torn).filename(), tornBytes);
+    Keep(Kept(half).filename(), half.substr(0, 25000));
+    Keep(Kept(longer).filename(), longer + "more");
+    // The entry's earlier content, and a file of an update long gone.
+    Keep(Kept(Noise(30000, 50)).filename(), Noise(12000, 50));
+    Keep("0123456789abcdef0123456789abcdef-77.part", "old");
+    ASSERT_EQ(Check(), 1);
+    server.clearRequests();
+    EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Fetched(), (std::vector<std::string>{"half.bin", "longer.bin", "torn.bin", "twin1.bin", "ui/main.bundle"}))
+        << "one request for two entries of the same content";
+    EXPECT_EQ(serving.rangeAnswers, 1);
+    EXPECT_EQ(serving.sent, static_cast<std::int64_t>(35000 + longer.size() + torn.size() + twin.size() + changed.size()));
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_EQ(check.listedFiles, 7u);
+    EXPECT_TRUE(KeptNames().empty());
+}
+
+// Kept files of an update that is not taken are swept as soon as a list is read
+// that does not need them; without a list nothing is touched.
+TEST_F(ResumeTest, StaleKeptFilesAreSweptOnlyByAListThatDoesNotNeedThem) {
+    WriteContent(root(), kOld, "1.2.3");
+    Keep("0123456789abcdef0123456789abcdef-77.part", "old");
+    Serve("update_control.txt", ControlFile("1.3.0", "0", server.url("/ranged")));
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{2}));  // no list on the server
+    EXPECT_EQ(KeptNames().size(), 1u);
+    PublishRanged(kOld, "1.3.0");
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(Download(), (std::vector<int>{2}));  // nothing to fetch
+    EXPECT_TRUE(KeptNames().empty());
 }
 
 } // namespace
