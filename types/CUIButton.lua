@@ -12,12 +12,12 @@
 ---@field highlightedColor Color
 ---@field highlightedTrigger string
 ---@field interactable boolean
----@field m_IsStartPress boolean (read-only) True while a press is held
----@field m_IsTriggerEvent boolean (read-only) False once a long press fired, so the release does not click
+---@field m_IsStartPress boolean (read-only) True once the press has been held long enough to count as long
+---@field m_IsTriggerEvent boolean (read-only) False after a press made with several fingers down; the button ignores it until one finger is left
 ---@field m_MultiTouchEnabled boolean Accepts presses made with several fingers down (false ignores them)
 ---@field m_NormalSize Vector3 Rest scale of the punch, taken from the node's scale at Awake
 ---@field m_TargetSize Vector3 Pressed scale as a factor of the rest scale, default 1.1
----@field m_longPressTime number (read-only) Seconds of press that make a long press
+---@field m_longPressTime number (read-only) Seconds of holding left before a press counts as long (0.5 at rest)
 ---@field m_pointerType CUIButton.PointerType (read-only) Last pointer event kind seen
 ---@field navigationEnabled boolean
 ---@field normalColor Color

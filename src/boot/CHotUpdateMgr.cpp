@@ -99,11 +99,17 @@ std::optional<std::string> DeclinedVersion() {
 
 void CHotUpdateMgr::Declare(TypeBuilder<CHotUpdateMgr>& t) {
     t.Field("appStoreUrl", &CHotUpdateMgr::appStoreUrl)
+        .Doc("Store page for a new app version, from the control file's fifth line")
         .Field("serverVersionCode", &CHotUpdateMgr::serverVersionCode)
+        .Doc("The server's version (\"1.2.3\"); the local one until the control file is read")
         .Field("activeUpdateTag", &CHotUpdateMgr::activeUpdateTag)
+        .Doc("True once the server has a newer patch version (last number only): stage it in the background")
         .Field("maxHotUpdateCount", &CHotUpdateMgr::maxHotUpdateCount)
+        .Doc("Files to download in this update")
         .Field("curHotUpdateCount", &CHotUpdateMgr::curHotUpdateCount)
-        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize);
+        .Doc("Files downloaded so far in this update")
+        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize)
+        .Doc("Size of the files that differ, in megabytes");
 }
 
 CHotUpdateMgr* CHotUpdateMgr::Instance() {
