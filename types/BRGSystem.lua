@@ -43,8 +43,8 @@ function BRGSystem:RemoveAgent(groupName, agentId) end
 ---@param position Vector3
 ---@param forward Vector3
 ---@param scale Vector3
----@overload fun(self: BRGSystem, groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, upOrAnimInfo: Vector3)
----@overload fun(self: BRGSystem, groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, upOrAnimInfo: Vector4)
+---@overload fun(self: BRGSystem, groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, up: Vector3)
+---@overload fun(self: BRGSystem, groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, animInfo: Vector4)
 function BRGSystem:SetAgentTransform(groupName, agentId, position, forward, scale) end
 
 --- Uploads every group's changes (call once per frame)

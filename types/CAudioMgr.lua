@@ -49,14 +49,14 @@ function CAudioMgr:PlaySound(name, isForce, isLoop) end
 
 --- Plays a placed sound at a point or following a node (record returned for a node)
 ---@param name string
----@param target Vector3
+---@param position Vector3
 ---@param minDistance number
 ---@param maxDistance number
 ---@param isForce? boolean
 ---@param isLoop? boolean
 ---@overload fun(self: CAudioMgr, name: string, target?: Transform, minDistance: number, maxDistance: number, isForce?: boolean, isLoop?: boolean): CAudioInfo
 ---@overload fun(self: CAudioMgr, name: string, target?: Node, minDistance: number, maxDistance: number, isForce?: boolean, isLoop?: boolean): CAudioInfo
-function CAudioMgr:PlaySound3D(name, target, minDistance, maxDistance, isForce, isLoop) end
+function CAudioMgr:PlaySound3D(name, position, minDistance, maxDistance, isForce, isLoop) end
 
 --- Goes on with paused music
 function CAudioMgr:ResumeMusic() end

@@ -4,8 +4,8 @@
 --- An action tree set up on a node and run on demand or at start
 ---@class CCombinationAnimation : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field enterConfig string
----@field exitConfig string
+---@field enterConfig string Enter animation as JSON (listType, cAnimationItems), run by ExecuteAnimation(true); empty for none
+---@field exitConfig string Exit animation as JSON, run by ExecuteAnimation(false); empty for none
 ---@field isAuto boolean Runs the animation by itself when the node starts
 CCombinationAnimation = {}
 

@@ -5,6 +5,6 @@
 ---@class CDelayHideObject : Component
 ---@field delayTime number Seconds after each enable until it deactivates its node (0: never)
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field m_Timer number Seconds since the enable
+---@field m_Timer number Seconds left until it hides (0 or less: not counting)
 CDelayHideObject = {}
 

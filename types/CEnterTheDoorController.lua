@@ -4,7 +4,7 @@
 --- A volume that tells a door when characters pass through
 ---@class CEnterTheDoorController : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field m_DoorCtl CDoorController?
+---@field m_DoorCtl CDoorController? The door whose volume it is in; disabling it there counts as leaving
 CEnterTheDoorController = {}
 
 --- Sets the door it drives

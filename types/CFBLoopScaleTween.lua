@@ -1,7 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
---- Scales up and back for ever
+--- Scales to scaleNum and back for ever, from Start
 ---@class CFBLoopScaleTween : Component
 ---@field ease integer Ease number (0 unset, 1 linear, ...), read at Start; default 1
 ---@field enabled boolean An enabled component of an active node gets its updates

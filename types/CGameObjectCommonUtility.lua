@@ -4,7 +4,7 @@
 --- Number-only position, scale and rotation calls for a node
 ---@class CGameObjectCommonUtility : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field m_TempVec3 Vector3
+---@field m_TempVec3 Vector3 The last vector a setter was given (a scratch value)
 CGameObjectCommonUtility = {}
 
 --- Moves by an offset in local space

@@ -4,12 +4,12 @@
 --- The start-up flow: language, panel, dynamic parameters, extraction, hot update, launch
 ---@class CGamePreparedMgr : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field isRussian boolean
----@field languageJson string
----@field m_CopyFileCountByStep integer
----@field m_CurCopyFileCount integer
----@field m_MaxCopyFileCount integer
----@field m_PreparedState integer
+---@field isRussian boolean Shows the Russian texts whatever the device language (also sets CAppConst.isRussian)
+---@field languageJson string Start-up texts as JSON: key to language tag to text ("{}" when empty)
+---@field m_CopyFileCountByStep integer Files extracted at once, batch after batch (default 15)
+---@field m_CurCopyFileCount integer Packaged files extracted so far
+---@field m_MaxCopyFileCount integer Packaged files to extract
+---@field m_PreparedState integer Step of the start-up flow it is at (see PreparedState)
 CGamePreparedMgr = {}
 
 --- Fills the panel's texts

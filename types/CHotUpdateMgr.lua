@@ -3,13 +3,13 @@
 
 --- Checks the server's version and downloads changed files
 ---@class CHotUpdateMgr : Component
----@field activeUpdateTag boolean
----@field appStoreUrl string
----@field curHotUpdateCount integer
+---@field activeUpdateTag boolean True once the server has a newer patch version (last number only): stage it in the background
+---@field appStoreUrl string Store page for a new app version, from the control file's fifth line
+---@field curHotUpdateCount integer Files downloaded so far in this update
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field hotUpdateResourceSize number
----@field maxHotUpdateCount integer
----@field serverVersionCode string
+---@field hotUpdateResourceSize number Size of the files that differ, in megabytes
+---@field maxHotUpdateCount integer Files to download in this update
+---@field serverVersionCode string The server's version ("1.2.3"); the local one until the control file is read
 ---@field Instance CHotUpdateMgr? (read-only) The one hot-update manager (made on first use)
 CHotUpdateMgr = {}
 

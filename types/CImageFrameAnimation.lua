@@ -6,8 +6,8 @@
 ---@field atlasName string Bundle name of the sprite atlas (set by ChangeName)
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field hasAtlas boolean (read-only) True while an atlas is loaded
----@field m_isInited boolean (read-only) True once an atlas is set up
----@field m_spriteIndex integer (read-only) Index of the sprite shown
+---@field m_isInited boolean (read-only) True while enabled (set on enable, cleared on disable)
+---@field m_spriteIndex integer (read-only) Sprites switched so far; the next one shown is this modulo the count
 ---@field m_spriteMaxIndex integer (read-only) Number of sprites
 ---@field m_spriteNamePrefix string (read-only) Sprite name prefix
 ---@field m_switchingIntervalBase number (read-only) Seconds per sprite

@@ -3,7 +3,7 @@
 
 --- The application root: screen scaling at start, the framework's start-up, the action system's frame
 ---@class CMain : Component
----@field canvasScaler Component?
+---@field canvasScaler Component? The start scene's CanvasScaler: on wake its matchWidthOrHeight is set from the screen shape
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field m_IsInitFramework boolean (read-only) Whether the framework has started
 ---@field m_MatchFactor number (read-only) The interface scaler's width/height match chosen at start

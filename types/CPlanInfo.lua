@@ -3,7 +3,7 @@
 
 --- A designer's note on a node; no behaviour
 ---@class CPlanInfo : Component
----@field Description string
+---@field Description string The note's text
 ---@field enabled boolean An enabled component of an active node gets its updates
 CPlanInfo = {}
 

@@ -8,7 +8,7 @@
 ---@field boundsSize Vector3 (read-only) World size of its bounds
 ---@field enabled boolean An enabled component of an active node gets its updates
 ---@field gameObject Node? (read-only) Its node
----@field isTrigger boolean
+---@field isTrigger boolean A trigger volume: overlaps call OnTriggerEnter / OnTriggerExit on both nodes
 Collider = {}
 
 --- True and the hit when the ray meets this collider within maxDistance

@@ -4,9 +4,9 @@
 --- A triangle mesh collision shape
 ---@class MeshCollider : Collider
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field isTrigger boolean
----@field triangles table
----@field vertices table
+---@field isTrigger boolean A trigger volume: overlaps call OnTriggerEnter / OnTriggerExit on both nodes
+---@field triangles table Three vertex indices a triangle; a list with a bad index is refused whole
+---@field vertices table Mesh corners in the node's local space; set these before the triangles
 MeshCollider = {}
 
 --- Sets the shape from vertices and index triples

@@ -3,13 +3,13 @@
 
 --- Plays a timeline on a node
 ---@class PlayableDirector : Component
----@field duration number (read-only)
+---@field duration number (read-only) Length of the timeline in seconds; 0 without one
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field extrapolationMode integer
----@field playOnAwake boolean
----@field playableAsset string
+---@field extrapolationMode integer At the end: 0 holds the last moment, 1 loops, 2 stops and rewinds
+---@field playOnAwake boolean Plays its timeline when the component starts
+---@field playableAsset string The timeline as JSON (name, duration, tracks); empty clears it, bad JSON is refused
 ---@field state PlayableDirector.PlayState (read-only) Playing or paused
----@field time number
+---@field time number Seconds into the timeline (a negative one is taken as 0)
 PlayableDirector = {}
 
 --- Applies the timeline at its current time

@@ -3,12 +3,12 @@
 
 --- A 2D polygon shape
 ---@class PolygonCollider2D : Collider2D
----@field bounciness number
----@field density number
+---@field bounciness number Share of speed kept on a bounce: 0 none, 1 all
+---@field density number Mass per unit of area, giving the body its mass
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field friction number
----@field isTrigger boolean
----@field offset Vector2
----@field points table
+---@field friction number Surface friction, 0 slides freely (default 0.4)
+---@field isTrigger boolean Passes through others and calls OnTriggerEnter2D / OnTriggerExit2D instead of colliding
+---@field offset Vector2 Shift of the shape from the node's origin, in its local space
+---@field points table Outline points in the node's local space: a polygon takes 3 to 8 (their convex hull), an edge 2 or more
 PolygonCollider2D = {}
 

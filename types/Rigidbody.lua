@@ -4,7 +4,7 @@
 --- Marks a node as a physics body
 ---@class Rigidbody : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field isKinematic boolean
----@field useGravity boolean
+---@field isKinematic boolean Kept for templates; kinematic or not, its colliders move and trigger alike
+---@field useGravity boolean Kept for templates; nothing falls (no forces in 3D)
 Rigidbody = {}
 

@@ -3,13 +3,13 @@
 
 --- Plays skeletal animations on tracks
 ---@class SkeletonAnimation : Component
----@field animationLengths table
----@field animationName string
----@field animationNames table
+---@field animationLengths table Length of each animation in seconds (a missing one counts as 0)
+---@field animationName string Animation started on track 0 when the component starts; empty starts none
+---@field animationNames table Names of the skeleton's animations, in the order of animationLengths
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field loop boolean
+---@field loop boolean Whether that start animation loops
 ---@field poseCount integer (read-only) Number of poses applied so far
----@field timeScale number
+---@field timeScale number Speed of every track: 1 normal, 0 frozen
 SkeletonAnimation = {}
 
 --- Stops the track

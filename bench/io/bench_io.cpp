@@ -2,15 +2,11 @@
 // same process on the same data: md5sum for Md5file, curl for a download from
 // the same loopback server, and files per second plus peak memory for a hot
 // update of many small files.
-#include "engine/loop/Engine.h"
+#include "bench/support/HotUpdateRun.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
-#include "engine/web/WebPacing.h"
 #include "engine/web/WebRequest.h"
-#include "src/boot/CHotUpdateMgr.h"
-#include "src/boot/RootCheck.h"
-#include "src/io/BootEnv.h"
 #include "src/io/CUtility.h"
 #include "tests/engine/web/LoopbackServer.h"
 
@@ -133,61 +129,27 @@ long PeakRssKb() {
 
 // A real hot update (list compare, verified downloads, commit) stepped frame by frame.
 void HotUpdate(benchmark::State& state, int files, std::size_t size) {
-    const fs::path hot = Dir() / "www" / ("hot" + std::to_string(size));
-    if (!fs::exists(hot / "files.txt")) {
-        fs::create_directories(hot / "d");
-        std::string list;
-        for (int i = 0; i < files; ++i) {
-            const std::string name = "d/f" + std::to_string(i) + ".bin";
-            std::string bytes(size, static_cast<char>('a' + i % 26));
-            bytes.replace(0, std::to_string(i).size(), std::to_string(i));
-            WriteFileAtomic(hot / name, bytes);
-            list += name + "|" + CUtility::Md5(bytes) + "|" + std::to_string(size) + "\n";
-        }
-        WriteFileAtomic(hot / "files.txt", list);
-    }
+    const std::string tag = std::to_string(size);
+    tb::bench::WriteManyFiles(Dir() / "www" / ("hot" + tag), files, size);
     auto& server = Server();
+    WriteFileAtomic(Dir() / "www" / ("control" + tag + ".txt"),
+                    "1.3.0,0\n1.3.0,0\n" + server.url("/hot" + tag) + "\n-\ns\ns\n");
     PlatformConfig pc;
     pc.persistentDataPath = Dir() / "persistent";
     Platform platform(pc);
     double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(Dir() / "persistent" / "tamblern");
-        BootEnv env;
-        env.assetRoot = (Dir() / "persistent" / "tamblern").string() + "/";
-        env.stagingRoot = (Dir() / "persistent" / "staging").string() + "/";
-        env.controlFileUrl = [&] { return server.url("/control" + std::to_string(size) + ".txt"); };
-        WriteFileAtomic(Dir() / "www" / ("control" + std::to_string(size) + ".txt"),
-                        "1.3.0,0\n1.3.0,0\n" + server.url("/hot" + std::to_string(size)) + "\n-\ns\ns\n");
-        fs::create_directories(env.assetRoot);
-        WriteFileAtomic(env.assetRoot + "version.txt", "1.2.0");
-        SetBootEnv(env);
-        EngineOptions eo;
-        eo.fixedFrameTime = 1.0 / 60;
-        Engine engine(eo);
-        InstallWebPacing(engine);  // as the start-up flow runs it: frames wait on the transfers
-        int code = -100;
-        state.ResumeTiming();
-        total += Seconds([&] {
-            CHotUpdateMgr::Instance()->StartCheckUpdate([&](int c) {
-                if (c == 1) CHotUpdateMgr::Instance()->StartRequestServerFileInfo([&](int d) { if (d != 0) code = d; }, true);
-                else code = c;
-            });
-            while (code == -100) engine.Tick();
-        });
-        state.PauseTiming();
-        engine.Shutdown();
-        if (code != 1 || !CheckAssetRoot(env.assetRoot, "1.3.0").ok()) {
+        const auto run = tb::bench::RunHotUpdate(Dir() / "persistent", server.url("/control" + tag + ".txt"));
+        state.SetIterationTime(run.seconds);
+        total += run.seconds;
+        if (!run.ok) {
             state.SkipWithError("hot update failed");
             break;
         }
-        state.ResumeTiming();
     }
-    SecondsPerIteration()["hot" + std::to_string(size)] = total / static_cast<double>(state.iterations());
+    SecondsPerIteration()["hot" + tag] = total / static_cast<double>(state.iterations());
     state.counters["files_per_second"] = benchmark::Counter(static_cast<double>(files) * state.iterations() / total);
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024;
-    ClearBootEnv();
 }
 
 void BM_HotUpdate_2000x4KB(benchmark::State& state) { HotUpdate(state, 2000, 4096); }
@@ -199,8 +161,8 @@ BENCHMARK(BM_Md5file)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime
 BENCHMARK(BM_md5sum_baseline)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_WebRequest_1GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_curl_1GB_baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_HotUpdate_2000x4KB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_HotUpdate_2000x64KB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_HotUpdate_2000x4KB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_HotUpdate_2000x64KB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

@@ -45,41 +45,57 @@ Color ColorGradient::Evaluate(float t) const noexcept {
 void ParticleSystem::Declare(TypeBuilder<ParticleSystem>& t) {
     using P = ParticleSystem;
     // A range reads as its minimum; writing the plain name sets a constant.
-#define TB_RANGE(name, member)                                                                              \
+#define TB_RANGE(name, member, what)                                                                        \
     t.Property(name, [](const P& p) { return p.member.min; },                                               \
                [](P& p, float v) { p.member = {v, v}; })                                                     \
+        .Doc("The " what "; a write makes it constant, a read gives the minimum")                           \
         .Property(name "Min", [](const P& p) { return p.member.min; }, [](P& p, float v) { p.member.min = v; }) \
-        .Property(name "Max", [](const P& p) { return p.member.max; }, [](P& p, float v) { p.member.max = v; })
+        .Doc("Low end of the " what ", picked at random per particle")                                      \
+        .Property(name "Max", [](const P& p) { return p.member.max; }, [](P& p, float v) { p.member.max = v; }) \
+        .Doc("High end of the " what ", picked at random per particle")
     t.Property("duration", [](const P& p) { return p.main.duration; }, [](P& p, float v) { p.main.duration = v; })
+        .Doc("Seconds in one cycle of emission")
         .Property("loop", [](const P& p) { return p.main.loop; }, [](P& p, bool v) { p.main.loop = v; })
+        .Doc("Starts a new cycle at the end; false stops emitting after one")
         .Property("startDelay", [](const P& p) { return p.main.startDelay; },
-                  [](P& p, float v) { p.main.startDelay = v; });
-    TB_RANGE("startLifetime", main.startLifetime);
-    TB_RANGE("startSpeed", main.startSpeed);
-    TB_RANGE("startSize", main.startSize);
-    TB_RANGE("startRotation", main.startRotation);
-    TB_RANGE("startFrame", textureSheetAnimation.startFrame);
+                  [](P& p, float v) { p.main.startDelay = v; })
+        .Doc("Seconds after Play before emission starts");
+    TB_RANGE("startLifetime", main.startLifetime, "lifetime of a particle in seconds");
+    TB_RANGE("startSpeed", main.startSpeed, "start speed in units per second");
+    TB_RANGE("startSize", main.startSize, "start size in units");
+    TB_RANGE("startRotation", main.startRotation, "start rotation in degrees");
+    TB_RANGE("startFrame", textureSheetAnimation.startFrame, "frames added to a particle's sheet frame");
 #undef TB_RANGE
     t.Property("startColor", [](const P& p) { return p.main.startColorMin; },
                [](P& p, Color c) { p.main.startColorMin = p.main.startColorMax = c; })
+        .Doc("Start colour of each particle; a write makes it constant, a read gives the minimum")
         .Property("startColorMin", [](const P& p) { return p.main.startColorMin; },
                   [](P& p, Color c) { p.main.startColorMin = c; })
+        .Doc("One end of the start colours, each particle blending at random to the other")
         .Property("startColorMax", [](const P& p) { return p.main.startColorMax; },
                   [](P& p, Color c) { p.main.startColorMax = c; })
+        .Doc("Other end of the start colours")
         .Property("gravityModifier", [](const P& p) { return p.main.gravityModifier; },
                   [](P& p, float v) { p.main.gravityModifier = v; })
+        .Doc("Multiple of gravity (9.81 units per second squared, down y) on particles; 0 none")
         .Property("simulationSpace", [](const P& p) { return static_cast<int>(p.main.simulationSpace); },
                   [](P& p, int v) { p.main.simulationSpace = static_cast<ParticleSimulationSpace>(v == 1); })
+        .Doc("0 particles move with the node (local), 1 they stay where emitted in the world")
         .Property("scalingMode", [](const P& p) { return static_cast<int>(p.main.scalingMode); },
                   [](P& p, int v) { p.main.scalingMode = static_cast<ParticleScalingMode>(std::clamp(v, 0, 2)); })
+        .Doc("Scale world-space particles take: 0 the hierarchy's, 1 the node's own, 2 only the shape's positions")
         .Property("maxParticles", [](const P& p) { return p.main.maxParticles; },
                   [](P& p, int v) { p.main.maxParticles = std::max(v, 0); })
+        .Doc("Most live particles at once; emission beyond it adds none")
         .Property("playOnAwake", [](const P& p) { return p.main.playOnAwake; },
                   [](P& p, bool v) { p.main.playOnAwake = v; })
+        .Doc("Starts playing when the node wakes")
         .Property("emissionEnabled", [](const P& p) { return p.emission.enabled; },
                   [](P& p, bool v) { p.emission.enabled = v; })
+        .Doc("Emits by rate and bursts while playing")
         .Property("rateOverTime", [](const P& p) { return p.emission.rateOverTime; },
                   [](P& p, float v) { p.emission.rateOverTime = std::max(v, 0.0f); })
+        .Doc("Particles emitted per second (0 or more)")
         .Property("burstTimes",
                   [](const P& p) {
                       std::vector<float> v;
@@ -90,6 +106,7 @@ void ParticleSystem::Declare(TypeBuilder<ParticleSystem>& t) {
                       p.emission.bursts.resize(v.size());
                       for (std::size_t i = 0; i < v.size(); ++i) p.emission.bursts[i].time = v[i];
                   })
+        .Doc("Seconds into each cycle at which each burst fires, one per burst (with burstCounts)")
         .Property("burstCounts",
                   [](const P& p) {
                       std::vector<int> v;
@@ -100,39 +117,58 @@ void ParticleSystem::Declare(TypeBuilder<ParticleSystem>& t) {
                       p.emission.bursts.resize(v.size());
                       for (std::size_t i = 0; i < v.size(); ++i) p.emission.bursts[i].count = std::max(v[i], 0);
                   })
+        .Doc("Particles each burst adds, one per burst (with burstTimes)")
         .Property("shapeEnabled", [](const P& p) { return p.shape.enabled; }, [](P& p, bool v) { p.shape.enabled = v; })
+        .Doc("Emits from the shape; off, all start at the centre heading along z")
         .Property("shapeType", [](const P& p) { return static_cast<int>(p.shape.shapeType); },
                   [](P& p, int v) { p.shape.shapeType = static_cast<ParticleShapeType>(std::clamp(v, 0, 3)); })
+        .Doc("Emitter shape: 0 cone, 1 sphere, 2 box, 3 circle")
         .Property("shapeAngle", [](const P& p) { return p.shape.angle; }, [](P& p, float v) { p.shape.angle = v; })
+        .Doc("Cone half-angle in degrees; particles lean out more away from the axis")
         .Property("shapeRadius", [](const P& p) { return p.shape.radius; }, [](P& p, float v) { p.shape.radius = v; })
+        .Doc("Radius of the cone's base, the sphere or the circle")
         .Property("shapeBoxSize", [](const P& p) { return p.shape.boxSize; },
                   [](P& p, Vector3 v) { p.shape.boxSize = v; })
+        .Doc("Size of the box particles start in (they head along z)")
         .Property("colorOverLifetimeEnabled", [](const P& p) { return p.colorOverLifetime.enabled; },
                   [](P& p, bool v) { p.colorOverLifetime.enabled = v; })
+        .Doc("Tints each particle by the gradient over its life")
         .Property("colorOverLifetimeTimes", [](const P& p) { return p.colorOverLifetime.color.times; },
                   [](P& p, std::vector<float> v) { p.colorOverLifetime.color.times = std::move(v); })
+        .Doc("Gradient key times, 0 at birth to 1 at death")
         .Property("colorOverLifetimeColors", [](const P& p) { return p.colorOverLifetime.color.colors; },
                   [](P& p, std::vector<Color> v) { p.colorOverLifetime.color.colors = std::move(v); })
+        .Doc("Gradient key colours, multiplied into the start colour")
         .Property("sizeOverLifetimeEnabled", [](const P& p) { return p.sizeOverLifetime.enabled; },
                   [](P& p, bool v) { p.sizeOverLifetime.enabled = v; })
+        .Doc("Scales each particle by the curve over its life")
         .Property("sizeOverLifetimeTimes", [](const P& p) { return p.sizeOverLifetime.size.times; },
                   [](P& p, std::vector<float> v) { p.sizeOverLifetime.size.times = std::move(v); })
+        .Doc("Curve key times, 0 at birth to 1 at death")
         .Property("sizeOverLifetimeValues", [](const P& p) { return p.sizeOverLifetime.size.values; },
                   [](P& p, std::vector<float> v) { p.sizeOverLifetime.size.values = std::move(v); })
+        .Doc("Curve key values, multiplying the start size")
         .Property("textureSheetEnabled", [](const P& p) { return p.textureSheetAnimation.enabled; },
                   [](P& p, bool v) { p.textureSheetAnimation.enabled = v; })
+        .Doc("Shows frames of a texture sheet over each particle's life")
         .Property("numTilesX", [](const P& p) { return p.textureSheetAnimation.numTilesX; },
                   [](P& p, int v) { p.textureSheetAnimation.numTilesX = std::max(v, 1); })
+        .Doc("Columns of the sheet (at least 1)")
         .Property("numTilesY", [](const P& p) { return p.textureSheetAnimation.numTilesY; },
                   [](P& p, int v) { p.textureSheetAnimation.numTilesY = std::max(v, 1); })
+        .Doc("Rows of the sheet (at least 1)")
         .Property("sheetAnimation", [](const P& p) { return static_cast<int>(p.textureSheetAnimation.animation); },
                   [](P& p, int v) { p.textureSheetAnimation.animation = static_cast<ParticleSheetAnimation>(v == 1); })
+        .Doc("0 plays the whole sheet, 1 one row (sheetRowIndex)")
         .Property("sheetRowIndex", [](const P& p) { return p.textureSheetAnimation.rowIndex; },
                   [](P& p, int v) { p.textureSheetAnimation.rowIndex = std::max(v, 0); })
+        .Doc("Row played when sheetAnimation is 1, counted from 0")
         .Property("sheetCycleCount", [](const P& p) { return p.textureSheetAnimation.cycleCount; },
                   [](P& p, float v) { p.textureSheetAnimation.cycleCount = v; })
+        .Doc("Times the frames play over a particle's life")
         .Property("randomSeed", [](const P& p) { return static_cast<std::int64_t>(p.randomSeed); },
-                  [](P& p, std::int64_t v) { p.randomSeed = static_cast<std::uint32_t>(v); });
+                  [](P& p, std::int64_t v) { p.randomSeed = static_cast<std::uint32_t>(v); })
+        .Doc("Seed of its random numbers: the same seed plays the same effect");
 }
 
 // ---- playing
@@ -438,7 +474,9 @@ std::shared_ptr<Mesh> ParticleSystemRenderer::drawnMesh() const {
 void ParticleSystemRenderer::Declare(TypeBuilder<ParticleSystemRenderer>& t) {
     t.Property("renderMode", [](const ParticleSystemRenderer& r) { return static_cast<int>(r.renderMode); },
                [](ParticleSystemRenderer& r, int v) { r.renderMode = static_cast<ParticleRenderMode>(v == 1); })
-        .Field("lengthScale", &ParticleSystemRenderer::lengthScale);
+        .Doc("0 quads facing the camera, 1 stretched along each particle's velocity")
+        .Field("lengthScale", &ParticleSystemRenderer::lengthScale)
+        .Doc("Stretched length per unit of speed (renderMode 1)");
 }
 
 } // namespace tb

@@ -270,12 +270,12 @@ Node* RaycastHit::GetNode() const noexcept {
 }
 
 void Rigidbody::Declare(TypeBuilder<Rigidbody>& t) {
-    t.Field("isKinematic", &Rigidbody::isKinematic);
-    t.Field("useGravity", &Rigidbody::useGravity);
+    t.Field("isKinematic", &Rigidbody::isKinematic).Doc("Kept for templates; kinematic or not, its colliders move and trigger alike");
+    t.Field("useGravity", &Rigidbody::useGravity).Doc("Kept for templates; nothing falls (no forces in 3D)");
 }
 
 void Collider::Declare(TypeBuilder<Collider>& t) {
-    t.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+    t.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger).Doc("A trigger volume: overlaps call OnTriggerEnter / OnTriggerExit on both nodes");
 }
 
 Collider::Collider() = default;
@@ -330,8 +330,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 }
 
 void BoxCollider::Declare(TypeBuilder<BoxCollider>& t) {
-    t.Field("center", &BoxCollider::center);
-    t.Field("size", &BoxCollider::size);
+    t.Field("center", &BoxCollider::center).Doc("Centre of the box in the node's local space");
+    t.Field("size", &BoxCollider::size).Doc("Edge lengths in the node's local space (its scale applies)");
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(Vector3 s) const {
@@ -343,8 +343,8 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(Vector3 s) const {
 }
 
 void SphereCollider::Declare(TypeBuilder<SphereCollider>& t) {
-    t.Field("center", &SphereCollider::center);
-    t.Field("radius", &SphereCollider::radius);
+    t.Field("center", &SphereCollider::center).Doc("Centre of the sphere in the node's local space");
+    t.Field("radius", &SphereCollider::radius).Doc("Radius, scaled by the node's largest scale axis");
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(Vector3 s) const {
@@ -353,10 +353,10 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(Vector3 s) const {
 }
 
 void CapsuleCollider::Declare(TypeBuilder<CapsuleCollider>& t) {
-    t.Field("center", &CapsuleCollider::center);
-    t.Field("radius", &CapsuleCollider::radius);
-    t.Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction); // out-of-range axes are taken as y
+    t.Field("center", &CapsuleCollider::center).Doc("Centre of the capsule in the node's local space");
+    t.Field("radius", &CapsuleCollider::radius).Doc("Radius of its body and end caps");
+    t.Field("height", &CapsuleCollider::height).Doc("Length end to end, caps included");
+    t.Field("direction", &CapsuleCollider::direction).Doc("Axis it lies along: 0 x, 1 y, 2 z (any other value y)");
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(Vector3 s) const {
@@ -370,11 +370,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(Vector3 s) const {
 }
 
 void MeshCollider::Declare(TypeBuilder<MeshCollider>& t) {
-    t.Property("vertices", &MeshCollider::vertices, [](MeshCollider& c, std::vector<Vector3> v) { c.SetMesh(std::move(v), c.triangles_); });
+    t.Property("vertices", &MeshCollider::vertices, [](MeshCollider& c, std::vector<Vector3> v) { c.SetMesh(std::move(v), c.triangles_); })
+        .Doc("Mesh corners in the node's local space; set these before the triangles");
     t.Property("triangles", &MeshCollider::triangles, [](MeshCollider& c, std::vector<int> i) {
         // Templates set the vertices first; a bad index list is refused whole.
         c.SetMesh(c.vertices_, std::move(i));
-    });
+    }).Doc("Three vertex indices a triangle; a list with a bad index is refused whole");
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {

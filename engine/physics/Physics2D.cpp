@@ -377,11 +377,11 @@ Node* Collision2D::gameObject() const {
 }
 
 void Rigidbody2D::Declare(TypeBuilder<Rigidbody2D>& t) {
-    t.Property("bodyType", &Rigidbody2D::bodyType, &Rigidbody2D::SetBodyType);
-    t.Property("velocity", &Rigidbody2D::velocity, &Rigidbody2D::SetVelocity);
-    t.Property("angularVelocity", &Rigidbody2D::angularVelocity, &Rigidbody2D::SetAngularVelocity);
-    t.Field("gravityScale", &Rigidbody2D::gravityScale);
-    t.Field("fixedAngle", &Rigidbody2D::fixedAngle);
+    t.Property("bodyType", &Rigidbody2D::bodyType, &Rigidbody2D::SetBodyType).Doc("0 dynamic (forces and contacts move it), 1 kinematic (moved by velocity only), 2 static");
+    t.Property("velocity", &Rigidbody2D::velocity, &Rigidbody2D::SetVelocity).Doc("Linear velocity in units per second");
+    t.Property("angularVelocity", &Rigidbody2D::angularVelocity, &Rigidbody2D::SetAngularVelocity).Doc("Turning speed in degrees per second");
+    t.Field("gravityScale", &Rigidbody2D::gravityScale).Doc("Multiple of the world's gravity it feels; 0 floats (taken when it is enabled)");
+    t.Field("fixedAngle", &Rigidbody2D::fixedAngle).Doc("Never turns (taken when it is enabled)");
 }
 
 Rigidbody2D::~Rigidbody2D() {
@@ -426,11 +426,11 @@ void Rigidbody2D::OnDisable() {
 }
 
 void Collider2D::Declare(TypeBuilder<Collider2D>& t) {
-    t.Property("isTrigger", &Collider2D::isTrigger, &Collider2D::SetIsTrigger);
-    t.Property("offset", &Collider2D::offset, &Collider2D::SetOffset);
-    t.Field("density", &Collider2D::density);
-    t.Field("friction", &Collider2D::friction);
-    t.Field("bounciness", &Collider2D::bounciness);
+    t.Property("isTrigger", &Collider2D::isTrigger, &Collider2D::SetIsTrigger).Doc("Passes through others and calls OnTriggerEnter2D / OnTriggerExit2D instead of colliding");
+    t.Property("offset", &Collider2D::offset, &Collider2D::SetOffset).Doc("Shift of the shape from the node's origin, in its local space");
+    t.Field("density", &Collider2D::density).Doc("Mass per unit of area, giving the body its mass");
+    t.Field("friction", &Collider2D::friction).Doc("Surface friction, 0 slides freely (default 0.4)");
+    t.Field("bounciness", &Collider2D::bounciness).Doc("Share of speed kept on a bounce: 0 none, 1 all");
 }
 
 Collider2D::~Collider2D() {
@@ -464,7 +464,7 @@ void Collider2D::OnDisable() {
 }
 
 void BoxCollider2D::Declare(TypeBuilder<BoxCollider2D>& t) {
-    t.Field("size", &BoxCollider2D::size);
+    t.Field("size", &BoxCollider2D::size).Doc("Width and height in the node's local space (its scale applies)");
 }
 
 Collider2D::Outline BoxCollider2D::BuildOutline(Vector2 s) const {
@@ -474,7 +474,7 @@ Collider2D::Outline BoxCollider2D::BuildOutline(Vector2 s) const {
 }
 
 void CircleCollider2D::Declare(TypeBuilder<CircleCollider2D>& t) {
-    t.Field("radius", &CircleCollider2D::radius);
+    t.Field("radius", &CircleCollider2D::radius).Doc("Radius, scaled by the node's larger scale axis");
 }
 
 Collider2D::Outline CircleCollider2D::BuildOutline(Vector2 s) const {
@@ -482,7 +482,9 @@ Collider2D::Outline CircleCollider2D::BuildOutline(Vector2 s) const {
 }
 
 void PointsCollider2D::Declare(TypeBuilder<PointsCollider2D>& t) {
-    t.Property("points", &PointsCollider2D::points, [](PointsCollider2D& c, std::vector<Vector2> p) { c.SetPoints(std::move(p)); });
+    t.Summary("A 2D shape outlined by points: the base of the polygon and edge colliders");
+    t.Property("points", &PointsCollider2D::points, [](PointsCollider2D& c, std::vector<Vector2> p) { c.SetPoints(std::move(p)); })
+        .Doc("Outline points in the node's local space: a polygon takes 3 to 8 (their convex hull), an edge 2 or more");
 }
 
 void PointsCollider2D::SetPoints(std::vector<Vector2> points) {

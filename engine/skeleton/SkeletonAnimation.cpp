@@ -44,10 +44,15 @@ void AnimationState::Update(float delta) {
 
 void SkeletonAnimation::Declare(TypeBuilder<SkeletonAnimation>& t) {
     t.Field("animationNames", &SkeletonAnimation::animationNames)
+        .Doc("Names of the skeleton's animations, in the order of animationLengths")
         .Field("animationLengths", &SkeletonAnimation::animationLengths)
+        .Doc("Length of each animation in seconds (a missing one counts as 0)")
         .Field("animationName", &SkeletonAnimation::animationName)
+        .Doc("Animation started on track 0 when the component starts; empty starts none")
         .Field("loop", &SkeletonAnimation::loop)
-        .Field("timeScale", &SkeletonAnimation::timeScale);
+        .Doc("Whether that start animation loops")
+        .Field("timeScale", &SkeletonAnimation::timeScale)
+        .Doc("Speed of every track: 1 normal, 0 frozen");
 }
 
 std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, const std::string& name, bool loopIt) {

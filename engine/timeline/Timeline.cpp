@@ -76,11 +76,13 @@ std::vector<PlayableBinding> TimelineAsset::outputs() const {
 }
 
 void PlayableDirector::Declare(TypeBuilder<PlayableDirector>& t) {
-    t.Property("playableAsset", &PlayableDirector::playableAssetJson, &PlayableDirector::SetPlayableAssetJson);
-    t.Field("playOnAwake", &PlayableDirector::playOnAwake);
-    t.Field("extrapolationMode", &PlayableDirector::extrapolationMode);
-    t.Property("time", &PlayableDirector::time, &PlayableDirector::SetTime);
-    t.ReadOnly("duration", &PlayableDirector::duration);
+    t.Property("playableAsset", &PlayableDirector::playableAssetJson, &PlayableDirector::SetPlayableAssetJson)
+        .Doc("The timeline as JSON (name, duration, tracks); empty clears it, bad JSON is refused");
+    t.Field("playOnAwake", &PlayableDirector::playOnAwake).Doc("Plays its timeline when the component starts");
+    t.Field("extrapolationMode", &PlayableDirector::extrapolationMode)
+        .Doc("At the end: 0 holds the last moment, 1 loops, 2 stops and rewinds");
+    t.Property("time", &PlayableDirector::time, &PlayableDirector::SetTime).Doc("Seconds into the timeline (a negative one is taken as 0)");
+    t.ReadOnly("duration", &PlayableDirector::duration).Doc("Length of the timeline in seconds; 0 without one");
 }
 
 void PlayableDirector::SetPlayableAssetJson(std::string json) {

@@ -241,6 +241,11 @@ public:
     Worker() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_Multi = curl_multi_init();
+        // Several transfers to one host share HTTP/2 connections where the server
+        // offers it, and idle keep-alive connections stay for the next request even
+        // while few transfers are added (the cache would otherwise shrink with them).
+        curl_multi_setopt(m_Multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+        curl_multi_setopt(m_Multi, CURLMOPT_MAXCONNECTS, 32L);
     }
     ~Worker() {
         {
@@ -446,6 +451,9 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &detail::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_USERAGENT, "tamblern");
+    // Wait for a connection that is still being made when it may carry this
+    // transfer too (HTTP/2), rather than opening one more.
+    curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
     // Larger reads mean fewer callbacks for big files; small answers are unaffected.
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
     if (o.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeoutSeconds * 1000));
@@ -519,6 +527,12 @@ void WebRequest::Release() noexcept {
         detail::TheWorker().Wake();
     }
     m_Transfer.reset();  // the worker drops its share when the transfer ends
+}
+
+void WebRequest::Cancel() noexcept {
+    if (m_Released || m_Transfer->done.load(std::memory_order_acquire)) return;
+    m_Transfer->cancel.store(true, std::memory_order_relaxed);
+    detail::TheWorker().Wake();
 }
 
 int WebRequest::InFlight() noexcept { return detail::TheWorker().InFlight(); }

@@ -73,6 +73,10 @@ public:
     // Cancels a transfer in flight and frees the body. The request then reads as
     // done with the error "request released".
     void Release() noexcept;
+    // Asks a transfer in flight to stop. Unlike Release the request stays: it turns
+    // done (error "request released") only once the transfer has let go of its
+    // file, so the same file can then be written again safely.
+    void Cancel() noexcept;
     [[nodiscard]] bool isReleased() const noexcept { return m_Released; }
 
     // Blocks until done or until `seconds` of wall time passed; for tools and

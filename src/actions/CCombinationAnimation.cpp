@@ -125,10 +125,12 @@ void CCombinationAnimation::Declare(TypeBuilder<CCombinationAnimation>& t) {
     t.Field("isAuto", &CCombinationAnimation::isAuto);
     t.Property(
         "enterConfig", [](const CCombinationAnimation& c) { return ConfigText(c.enterConfig); },
-        [](CCombinationAnimation& c, const std::string& text) { c.enterConfig = ConfigFromText(text); });
+        [](CCombinationAnimation& c, const std::string& text) { c.enterConfig = ConfigFromText(text); })
+        .Doc("Enter animation as JSON (listType, cAnimationItems), run by ExecuteAnimation(true); empty for none");
     t.Property(
         "exitConfig", [](const CCombinationAnimation& c) { return ConfigText(c.exitConfig); },
-        [](CCombinationAnimation& c, const std::string& text) { c.exitConfig = ConfigFromText(text); });
+        [](CCombinationAnimation& c, const std::string& text) { c.exitConfig = ConfigFromText(text); })
+        .Doc("Exit animation as JSON, run by ExecuteAnimation(false); empty for none");
 }
 
 void CCombinationAnimation::Start() {

@@ -19,7 +19,8 @@
 namespace tb {
 
 void CMain::Declare(TypeBuilder<CMain>& t) {
-    t.Field("canvasScaler", &CMain::canvasScaler);
+    t.Field("canvasScaler", &CMain::canvasScaler)
+        .Doc("The start scene's CanvasScaler: on wake its matchWidthOrHeight is set from the screen shape");
     t.Field("m_IsInitFramework", &CMain::m_IsInitFramework);
 }
 

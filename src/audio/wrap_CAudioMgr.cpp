@@ -160,7 +160,9 @@ void BindAudio(lua::Binder& b) {
                     return m.PlaySound3D(name, target, minDistance, maxDistance, isForce.value_or(false),
                                          isLoop.value_or(false));
                 }>("PlaySound3D")
-        .Doc("Plays a placed sound at a point or following a node (record returned for a node)", "name, target, minDistance, maxDistance, isForce, isLoop")
+        .Doc("Plays a placed sound at a point or following a node (record returned for a node)",
+             "name, position, minDistance, maxDistance, isForce, isLoop | name, target, minDistance, maxDistance, isForce, "
+             "isLoop | name, target, minDistance, maxDistance, isForce, isLoop")
         .Method<&Mgr::SetAllSoundVolumeByTag>("SetAllSoundVolumeByTag")
         .Doc("Sets the volume of playing sounds: tag 0 all, 1 placed, 2 flat", "tag, volume")
         .Raw<&StopAudioByAudioInfo>("StopAudioByAudioInfo")

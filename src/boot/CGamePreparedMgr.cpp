@@ -69,11 +69,17 @@ std::string FormatN(double value) {
 
 void CGamePreparedMgr::Declare(TypeBuilder<CGamePreparedMgr>& t) {
     t.Field("languageJson", &CGamePreparedMgr::languageJson)
+        .Doc("Start-up texts as JSON: key to language tag to text (\"{}\" when empty)")
         .Field("isRussian", &CGamePreparedMgr::isRussian)
+        .Doc("Shows the Russian texts whatever the device language (also sets CAppConst.isRussian)")
         .Field("m_PreparedState", &CGamePreparedMgr::m_PreparedState)
+        .Doc("Step of the start-up flow it is at (see PreparedState)")
         .Field("m_CurCopyFileCount", &CGamePreparedMgr::m_CurCopyFileCount)
+        .Doc("Packaged files extracted so far")
         .Field("m_MaxCopyFileCount", &CGamePreparedMgr::m_MaxCopyFileCount)
-        .Field("m_CopyFileCountByStep", &CGamePreparedMgr::m_CopyFileCountByStep);
+        .Doc("Packaged files to extract")
+        .Field("m_CopyFileCountByStep", &CGamePreparedMgr::m_CopyFileCountByStep)
+        .Doc("Files extracted at once, batch after batch (default 15)");
 }
 
 void CGamePreparedMgr::SetLauncher(std::function<void()> launcher) { Launcher() = std::move(launcher); }

@@ -99,11 +99,17 @@ std::optional<std::string> DeclinedVersion() {
 
 void CHotUpdateMgr::Declare(TypeBuilder<CHotUpdateMgr>& t) {
     t.Field("appStoreUrl", &CHotUpdateMgr::appStoreUrl)
+        .Doc("Store page for a new app version, from the control file's fifth line")
         .Field("serverVersionCode", &CHotUpdateMgr::serverVersionCode)
+        .Doc("The server's version (\"1.2.3\"); the local one until the control file is read")
         .Field("activeUpdateTag", &CHotUpdateMgr::activeUpdateTag)
+        .Doc("True once the server has a newer patch version (last number only): stage it in the background")
         .Field("maxHotUpdateCount", &CHotUpdateMgr::maxHotUpdateCount)
+        .Doc("Files to download in this update")
         .Field("curHotUpdateCount", &CHotUpdateMgr::curHotUpdateCount)
-        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize);
+        .Doc("Files downloaded so far in this update")
+        .Field("hotUpdateResourceSize", &CHotUpdateMgr::hotUpdateResourceSize)
+        .Doc("Size of the files that differ, in megabytes");
 }
 
 CHotUpdateMgr* CHotUpdateMgr::Instance() {
@@ -118,9 +124,7 @@ CHotUpdateMgr* CHotUpdateMgr::Instance() {
 void CHotUpdateMgr::OnDestroy() {
     if (m_Request) m_Request->Release();
     m_Request.reset();
-    for (auto& fetch : m_Fetches)
-        if (fetch.request) fetch.request->Release();
-    m_Fetches.clear();
+    ReleaseFetches();
     m_Held.Discard();
 }
 
@@ -324,10 +328,15 @@ void CHotUpdateMgr::Report(int code) {
 
 Routine CHotUpdateMgr::DownloadLoop(int start) {
     m_Downloading = true;
+    // A loop that a callback of this one started owns the flag from then on.
+    const int loop = ++m_Loops;
     struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{m_Downloading};
+        CHotUpdateMgr& mgr;
+        int loop;
+        ~Clear() {
+            if (mgr.m_Loops == loop) mgr.m_Downloading = false;
+        }
+    } clear{*this, loop};
 
     const int count = static_cast<int>(m_NeedUpdateFiles.size());
     if (const std::string lack = LackOfSpace(start); !lack.empty()) {
@@ -342,25 +351,76 @@ Routine CHotUpdateMgr::DownloadLoop(int start) {
         Report(HotUpdateFinish() ? 1 : 3);
         co_return;
     }
-    for (int i = start; i < count; ++i) {
-        Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(i)]);
-        m_Fetches.push_back(StartFetch(i));
-        Fetch& fetch = m_Fetches.back();
-        if (fetch.request) co_await WaitFor(*fetch.request);
-        const std::string error = FinishFetch(fetch);
-        m_Fetches.pop_front();
-        if (!error.empty()) {
-            Log::Error(error);
+    // Up to `width` transfers run at once, but their results are taken in list
+    // order: the count, the log line of each file and the failure reported are
+    // those of one transfer after another, and a retry starts from that failure.
+    const int width = std::max(1, CurrentBootEnv().parallelDownloads);
+    ReleaseFetches();
+    int next = start;     // the next file to start
+    int failed = count;   // the first file in list order known to have failed
+    for (;;) {
+        while (next < count && failed == count && TransfersInFlight() < width) {
+            if (next == curHotUpdateCount) Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(next)]);
+            m_Fetches.push_back(StartFetch(next++));
+        }
+        if (TransfersInFlight() > 0) co_await WaitUntil{[this] {
+            return std::any_of(m_Fetches.begin(), m_Fetches.end(),
+                               [](const Fetch& f) { return f.request && f.request->isDone(); });
+        }};
+        for (auto& fetch : m_Fetches) {
+            if (fetch.finished || (fetch.request && !fetch.request->isDone())) continue;
+            // Content that an earlier file's transfer brings is taken once that
+            // transfer ended, and fails with it.
+            if (const Fetch* owner = fetch.shared ? Bringer(fetch) : nullptr) {
+                if (!owner->finished) continue;
+                if (!owner->error.empty()) fetch.error = owner->error;
+            }
+            if (fetch.error.empty()) fetch.error = FinishFetch(fetch);
+            fetch.finished = true;
+            if (!fetch.error.empty()) failed = std::min(failed, fetch.index);
+        }
+        // Transfers past a failure stop; those before it go on, as one of them
+        // may fail first. A stopped one is waited for, so that it has let go of
+        // its file before a retry writes it again.
+        for (auto& fetch : m_Fetches)
+            if (fetch.index > failed && fetch.request) fetch.request->Cancel();
+        while (!m_Fetches.empty() && m_Fetches.front().finished && m_Fetches.front().index != failed) {
+            m_Fetches.pop_front();
+            curHotUpdateCount += 1;
+            if (curHotUpdateCount == count) {
+                m_Downloading = false;
+                Report(HotUpdateFinish() ? 1 : 3);
+                co_return;
+            }
+            if (curHotUpdateCount < next) Log::Info(m_NeedUpdateFiles[static_cast<std::size_t>(curHotUpdateCount)]);
+        }
+        if (!m_Fetches.empty() && m_Fetches.front().index == failed && TransfersInFlight() == 0) {
+            // Files past the failure that did arrive are kept downloads: the retry
+            // takes them without fetching them again.
+            Log::Error(m_Fetches.front().error);
+            m_Fetches.clear();
             m_Downloading = false;
             Report(3);
             co_return;
         }
-        curHotUpdateCount += 1;
-        if (curHotUpdateCount == count) {
-            m_Downloading = false;
-            Report(HotUpdateFinish() ? 1 : 3);
-        }
     }
+}
+
+const CHotUpdateMgr::Fetch* CHotUpdateMgr::Bringer(const Fetch& fetch) const {
+    for (const auto& other : m_Fetches)
+        if (!other.shared && other.kept == fetch.kept && other.index < fetch.index) return &other;
+    return nullptr;
+}
+
+int CHotUpdateMgr::TransfersInFlight() const {
+    return static_cast<int>(std::count_if(m_Fetches.begin(), m_Fetches.end(),
+                                          [](const Fetch& f) { return f.request != nullptr; }));
+}
+
+void CHotUpdateMgr::ReleaseFetches() {
+    for (auto& fetch : m_Fetches)
+        if (fetch.request) fetch.request->Release();
+    m_Fetches.clear();
 }
 
 CHotUpdateMgr::Fetch CHotUpdateMgr::StartFetch(int i) {

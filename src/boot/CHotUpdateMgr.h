@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the asset root in step with the hot-update server: fetches the control
 // file, compares versions, compares file lists by MD5 and size, downloads changed
-// files one at a time (each checked against its listed MD5 and size), and swaps
-// the new files, list and version in as one step only after every file arrived.
+// files (one at a time, or parallelDownloads at once, reported in list order; each
+// checked against its listed MD5 and size), and swaps the new files, list and
+// version in as one step only after every file arrived.
 #include "engine/core/Component.h"
 #include "engine/web/WebRequest.h"
 #include "src/boot/ReplaceSet.h"
@@ -64,8 +65,9 @@ private:
         int index = 0;
         std::filesystem::path kept;            // its kept download (see PartialDownloads)
         std::shared_ptr<WebRequest> request;   // the transfer, until it is finished
-        std::string error;                     // why it could not start
+        std::string error;                     // why it could not start, or failed
         bool shared = false;                   // an earlier fetch of the same content brings it
+        bool finished = false;                 // checked against the list
     };
     Routine CheckUpdateRoutine(Callback callback);
     Routine FileListRoutine();
@@ -79,6 +81,10 @@ private:
     // arrived for the next attempt; a whole file that is wrong is removed.
     [[nodiscard]] std::string FinishFetch(Fetch& fetch);
     void SweepKept() const;
+    // The fetch whose transfer brings the content of a shared one, while it is listed.
+    [[nodiscard]] const Fetch* Bringer(const Fetch& fetch) const;
+    [[nodiscard]] int TransfersInFlight() const;
+    void ReleaseFetches();
     // Fetches the detached signature at `url` and checks `body` against the
     // configured key; `error` says which check failed.
     // Fetches a small text file: its body, or the request's error.
@@ -103,6 +109,7 @@ private:
     std::string m_AssetBundleRootPath;
     Callback m_hotUpdateFilesCallback;
     bool m_Downloading = false;
+    int m_Loops = 0;  // download loops started, so an ended one knows it is not the last
     bool m_ListFetched = false;
     ReplaceSet m_Held;  // the next state of the target folder; verified downloads wait there
     std::shared_ptr<WebRequest> m_Request;  // a small fetch in flight, released on destroy

@@ -8,6 +8,8 @@ namespace {
 struct KnownKey {
     const char* key;
     nlohmann::json value; // the built-in default; its type is the key's type
+    // A count: a whole number from `least` to `most` (both 0: any value of the type).
+    int least = 0, most = 0;
 };
 
 // Every setting and its built-in value. Add a line here for a new setting.
@@ -38,6 +40,8 @@ const std::vector<KnownKey>& KnownKeys() {
         // Ed25519 public key (64 hex digits, or a file holding them) of signed update
         // content; empty: the control file and the lists are not checked.
         {"updatePublicKey", ""},
+        // Files of a hot update fetched at once; 1 fetches them one after another.
+        {"parallelDownloads", 1, 1, 64},
     };
     return keys;
 }
@@ -51,6 +55,11 @@ const KnownKey* FindKey(std::string_view key) {
 bool SameType(const nlohmann::json& a, const nlohmann::json& b) {
     if (a.is_number() && b.is_number()) return true;
     return a.type() == b.type();
+}
+
+bool InRange(const KnownKey& k, const nlohmann::json& value) {
+    const double v = value.get<double>();
+    return v == static_cast<double>(static_cast<long long>(v)) && v >= k.least && v <= k.most;
 }
 
 } // namespace
@@ -96,6 +105,9 @@ std::vector<std::string> AppConfig::Apply(const nlohmann::json& object) {
         if (!SameType(k->value, value))
             throw ConfigError("config key \"" + key + "\" must be a " + std::string(k->value.type_name()) +
                               ", got " + value.type_name());
+        if (k->most != 0 && !InRange(*k, value))
+            throw ConfigError("config key \"" + key + "\" must be a whole number from " + std::to_string(k->least) +
+                              " to " + std::to_string(k->most) + ", got " + value.dump());
     }
     for (auto& [key, value] : object.items())
         if (FindKey(key) != nullptr) values_[key] = value;
@@ -126,6 +138,7 @@ void AppConfig::Set(std::string_view key, nlohmann::json value) {
     const KnownKey* k = FindKey(key);
     if (k == nullptr) throw std::logic_error("unknown setting " + std::string(key));
     if (!SameType(k->value, value)) throw std::logic_error("wrong type for setting " + std::string(key));
+    if (k->most != 0 && !InRange(*k, value)) throw std::logic_error("setting " + std::string(key) + " out of range");
     values_[std::string(key)] = std::move(value);
 }
 

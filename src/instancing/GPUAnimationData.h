@@ -81,7 +81,7 @@ protected:
 class CMountScript : public Declared<CMountScript> {
 public:
     static constexpr const char* TypeName = "CMountScript";
-    static void Declare(TypeBuilder<CMountScript>&) {}
+    static void Declare(TypeBuilder<CMountScript>& t) { t.Summary("Marks its node as an attachment point"); }
 };
 
 }  // namespace tb

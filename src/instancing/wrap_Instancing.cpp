@@ -134,7 +134,9 @@ void BindInstancing(lua::Binder& b) {
         .Method<&BRGSystem::RemoveAgent>("RemoveAgent")
         .Doc("Removes a copy (unknown groups are ignored)", "groupName, agentId")
         .Method<&SetTransform, &SetTransformUp, &SetTransformAnim>("SetAgentTransform")
-        .Doc("Moves a copy; an extra up vector or animation vector may follow the scale", "groupName, agentId, position, forward, scale, upOrAnimInfo")
+        .Doc("Moves a copy; an extra up vector or animation vector may follow the scale",
+             "groupName, agentId, position, forward, scale | groupName, agentId, position, forward, scale, up | "
+             "groupName, agentId, position, forward, scale, animInfo")
         .Method<&BRGSystem::Update>("Update")
         .Doc("Uploads every group's changes (call once per frame)")
         .Method<&BRGSystem::OnDestroy>("OnDestroy")

@@ -42,6 +42,7 @@ void FillFromSettings(BootEnv& env) {
     env.transferDeadlineSeconds = config.GetNumber("transferDeadlineSeconds");
     env.transferDeadlineBytesPerSecond = config.GetNumber("transferDeadlineBytesPerSecond");
     env.updatePublicKey = config.GetString("updatePublicKey");
+    env.parallelDownloads = static_cast<int>(config.GetNumber("parallelDownloads"));
     env.analytics = [](const std::string& text) { CVandrelAnalyticsSDK::CustomEvent(text); };
 }
 

@@ -33,6 +33,8 @@ struct BootEnv {
     // rate, however slowly the server trickles.
     double transferDeadlineSeconds = 30;
     double transferDeadlineBytesPerSecond = 16 * 1024;
+    // Files of a hot update transferred at once (1: one after another).
+    int parallelDownloads = 1;
 
     // Ed25519 public key (hex, or a file holding it) that the control file and the
     // server list must be signed with; empty: content is not signed.

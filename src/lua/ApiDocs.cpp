@@ -193,10 +193,22 @@ std::string TypeOfMember(const MemberDoc& m) {
 }
 
 // The names of the overload with as many parameters as `s`, else the first list.
+// Overloads of the same length take the lists of that length in turn.
 std::string ParamName(const MemberDoc& m, const SignatureDoc& s, std::size_t i) {
     const std::vector<std::string>* names = &m.paramNames;
-    for (const auto& list : m.overloadNames)
-        if (list.size() == s.params.size()) names = &list;
+    if (!m.overloadNames.empty()) {
+        std::size_t rank = 0; // earlier overloads of the same length
+        for (const auto& o : SignaturesOfMember(m)) {
+            if (o.params == s.params && o.results == s.results) break;
+            if (o.params.size() == s.params.size()) ++rank;
+        }
+        std::size_t seen = 0;
+        for (const auto& list : m.overloadNames)
+            if (list.size() == s.params.size()) {
+                names = &list;
+                if (seen++ == rank) break;
+            }
+    }
     if (i < names->size() && !(*names)[i].empty()) return (*names)[i];
     return "p" + std::to_string(i + 1);
 }

@@ -6,8 +6,8 @@
 namespace tb {
 
 void CDelayCallBack::Declare(TypeBuilder<CDelayCallBack>& t) {
-    t.Field("m_DelayTimer", &CDelayCallBack::m_DelayTimer);
-    t.Field("m_AssetName", &CDelayCallBack::m_AssetName);
+    t.Field("m_DelayTimer", &CDelayCallBack::m_DelayTimer).Doc("Seconds left before the call, on scaled time; 0 or less: none pending");
+    t.Field("m_AssetName", &CDelayCallBack::m_AssetName).Doc("Asset name handed to the call");
 }
 
 CDelayCallBack* CDelayCallBack::AddDelayCallBack(Node& go, float delay, std::string assetName, Call call) {

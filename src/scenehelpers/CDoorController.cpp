@@ -9,7 +9,7 @@
 namespace tb {
 
 void CEnterTheDoorController::Declare(TypeBuilder<CEnterTheDoorController>& t) {
-    t.Field("m_DoorCtl", &CEnterTheDoorController::m_DoorCtl);
+    t.Field("m_DoorCtl", &CEnterTheDoorController::m_DoorCtl).Doc("The door whose volume it is in; disabling it there counts as leaving");
 }
 
 void CEnterTheDoorController::OnDisable() {
@@ -20,15 +20,15 @@ void CEnterTheDoorController::OnDisable() {
 }
 
 void CDoorController::Declare(TypeBuilder<CDoorController>& t) {
-    t.Field("m_EnterNum", &CDoorController::m_EnterNum);
-    t.Field("m_IsOpen", &CDoorController::m_IsOpen);
-    t.Field("m_transform", &CDoorController::m_transform);
-    t.Field("isRotate", &CDoorController::isRotate);
-    t.Field("m_targetV3", &CDoorController::m_targetV3);
-    t.Field("leftOpenRotate", &CDoorController::leftOpenRotate);
-    t.Field("rightOpenRotate", &CDoorController::rightOpenRotate);
-    t.Field("m_originV3", &CDoorController::m_originV3);
-    t.Field("time", &CDoorController::time);
+    t.Field("m_EnterNum", &CDoorController::m_EnterNum).Doc("Characters inside the volume now");
+    t.Field("m_IsOpen", &CDoorController::m_IsOpen).Doc("True while the door is open or opening");
+    t.Field("m_transform", &CDoorController::m_transform).Doc("The leaf that swings or slides; none: only the count changes");
+    t.Field("isRotate", &CDoorController::isRotate).Doc("Swings the leaf about y; false slides it to m_targetV3");
+    t.Field("m_targetV3", &CDoorController::m_targetV3).Doc("Open pose: local position for a slide, local Euler angles for a swing");
+    t.Field("leftOpenRotate", &CDoorController::leftOpenRotate).Doc("Degrees added to the closed y angle for a character in front (local z 0 or more)");
+    t.Field("rightOpenRotate", &CDoorController::rightOpenRotate).Doc("Degrees added to the closed y angle for a character behind (local z below 0)");
+    t.Field("m_originV3", &CDoorController::m_originV3).Doc("Closed pose, taken at start: local position or Euler angles");
+    t.Field("time", &CDoorController::time).Doc("Seconds the leaf takes to open or close");
 }
 
 bool CDoorController::Counts(const Node& node) {

@@ -13,7 +13,7 @@ void Out(Vector3 v, float& x, float& y, float& z) {
 } // namespace
 
 void CGameObjectCommonUtility::Declare(TypeBuilder<CGameObjectCommonUtility>& t) {
-    t.Field("m_TempVec3", &CGameObjectCommonUtility::m_TempVec3);
+    t.Field("m_TempVec3", &CGameObjectCommonUtility::m_TempVec3).Doc("The last vector a setter was given (a scratch value)");
 }
 
 CGameObjectCommonUtility* CGameObjectCommonUtility::GetComponent(Node& go) {

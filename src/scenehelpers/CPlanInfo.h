@@ -9,7 +9,9 @@ namespace tb {
 class CPlanInfo : public Declared<CPlanInfo> {
 public:
     static constexpr const char* TypeName = "CPlanInfo";
-    static void Declare(TypeBuilder<CPlanInfo>& t) { t.Field("Description", &CPlanInfo::Description); }
+    static void Declare(TypeBuilder<CPlanInfo>& t) {
+        t.Field("Description", &CPlanInfo::Description).Doc("The note's text");
+    }
     std::string Description;
 };
 

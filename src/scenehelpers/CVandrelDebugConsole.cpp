@@ -9,20 +9,20 @@
 namespace tb {
 
 void CVandrelDebugConsole::Declare(TypeBuilder<CVandrelDebugConsole>& t) {
-    t.Field("collectError", &CVandrelDebugConsole::collectError);
-    t.Field("collectWarning", &CVandrelDebugConsole::collectWarning);
-    t.Field("collectLog", &CVandrelDebugConsole::collectLog);
-    t.Field("m_Logs", &CVandrelDebugConsole::m_Logs);
-    t.Field("m_IsOpenConsole", &CVandrelDebugConsole::m_IsOpenConsole);
-    t.Field("m_ScrollPositionText", &CVandrelDebugConsole::m_ScrollPositionText);
-    // x, y, width, height
+    t.Field("collectError", &CVandrelDebugConsole::collectError).Doc("Keeps error and exception messages");
+    t.Field("collectWarning", &CVandrelDebugConsole::collectWarning).Doc("Keeps warnings");
+    t.Field("collectLog", &CVandrelDebugConsole::collectLog).Doc("Keeps info messages");
+    t.Field("m_Logs", &CVandrelDebugConsole::m_Logs).Doc("Kept messages, each its text and stack trace, oldest first");
+    t.Field("m_IsOpenConsole", &CVandrelDebugConsole::m_IsOpenConsole).Doc("True while the window shows; false shows only its open button");
+    t.Field("m_ScrollPositionText", &CVandrelDebugConsole::m_ScrollPositionText).Doc("Scroll offset of the message list in pixels");
     t.Property(
         "m_WindowRect",
         [](const CVandrelDebugConsole& c) {
             const GuiRect& r = c.m_WindowRect;
             return Vector4{r.x, r.y, r.width, r.height};
         },
-        [](CVandrelDebugConsole& c, Vector4 v) { c.m_WindowRect = {v.x, v.y, v.z, v.w}; });
+        [](CVandrelDebugConsole& c, Vector4 v) { c.m_WindowRect = {v.x, v.y, v.z, v.w}; })
+        .Doc("The window as x, y, width, height in pixels (the screen's top half at first)");
 }
 
 CVandrelDebugConsole::CVandrelDebugConsole() {
@@ -101,12 +101,12 @@ void CVandrelDebugConsole::DrawWindow(ImmediateGui& gui) {
 }
 
 void CVandrelPerformancePanel::Declare(TypeBuilder<CVandrelPerformancePanel>& t) {
-    t.Field("FPSText", &CVandrelPerformancePanel::FPSText);
-    t.Field("m_TotalFrameCount", &CVandrelPerformancePanel::m_TotalFrameCount);
-    t.Field("m_TotalTime", &CVandrelPerformancePanel::m_TotalTime);
-    t.Field("m_CalculateInterval", &CVandrelPerformancePanel::m_CalculateInterval);
-    t.Field("m_FpsTimer", &CVandrelPerformancePanel::m_FpsTimer);
-    t.Field("m_CurFps", &CVandrelPerformancePanel::m_CurFps);
+    t.Field("FPSText", &CVandrelPerformancePanel::FPSText).Doc("Text widget showing \"FPS : N\" every frame; none: nothing shown");
+    t.Field("m_TotalFrameCount", &CVandrelPerformancePanel::m_TotalFrameCount).Doc("Frames counted in the current window");
+    t.Field("m_TotalTime", &CVandrelPerformancePanel::m_TotalTime).Doc("Unscaled seconds counted in the current window");
+    t.Field("m_CalculateInterval", &CVandrelPerformancePanel::m_CalculateInterval).Doc("Seconds of each measuring window (default 0.5)");
+    t.Field("m_FpsTimer", &CVandrelPerformancePanel::m_FpsTimer).Doc("Seconds left in the current window");
+    t.Field("m_CurFps", &CVandrelPerformancePanel::m_CurFps).Doc("Frames per second measured over the last window (30 before the first)");
 }
 
 void CVandrelPerformancePanel::Start() { m_FpsTimer = m_CalculateInterval; }

@@ -56,6 +56,9 @@ TEST_F(ApiReference, HoldsClassesOverloadsPropertiesAndEnumerations) {
              "- `Physics.Raycast(ray: Ray, distance: number?, layerMask: integer?) -> boolean, RaycastHit` — ",
              "- `Physics.Raycast(origin: Vector3, direction: Vector3, distance: number?, layerMask: integer?) -> boolean, RaycastHit`\n",
              "- `Quaternion.Euler(euler: Vector3) -> Quaternion`\n",
+             // ... and overloads of the same length take the lists of that length in turn.
+             "- `obj:SetAgentTransform(groupName: string, agentId: integer, position: Vector3, forward: Vector3, scale: Vector3, up: Vector3)`\n",
+             "scale: Vector3, animInfo: Vector4)`\n",
          })
         EXPECT_TRUE(Holds(md, expected)) << expected;
     const std::string stub = tb::ReadFile(dir / "types" / "CBigInteger.lua");

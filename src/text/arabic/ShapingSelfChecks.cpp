@@ -145,7 +145,8 @@ bool ParagraphPairs(std::string_view output) {
 // ---------------------------------------------------------------------------------------
 
 void DetailedFixTest::Declare(TypeBuilder<DetailedFixTest>& t) {
-    t.Field("passed", &DetailedFixTest::passed);
+    t.Summary("Self-check: the colour tags of two samples come back whole after fixing, logged in detail");
+    t.Field("passed", &DetailedFixTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunDetailedFixTest", &DetailedFixTest::RunDetailedFixTest);
 }
 
@@ -168,7 +169,8 @@ void DetailedFixTest::RunDetailedFixTest() {
 }
 
 void IssueReproductionTest::Declare(TypeBuilder<IssueReproductionTest>& t) {
-    t.Field("passed", &IssueReproductionTest::passed);
+    t.Summary("Self-check: the tagged sample paragraph keeps its colour tags and no placeholder");
+    t.Field("passed", &IssueReproductionTest::passed).Doc("True when its last run found every tag restored");
     t.Method("ReproduceIssue", &IssueReproductionTest::ReproduceIssue);
 }
 
@@ -186,7 +188,8 @@ void IssueReproductionTest::ReproduceIssue() {
 }
 
 void LetterIndexTest::Declare(TypeBuilder<LetterIndexTest>& t) {
-    t.Field("passed", &LetterIndexTest::passed);
+    t.Summary("Self-check: five different tags in one line all come back, no lettered placeholder left");
+    t.Field("passed", &LetterIndexTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunLetterIndexTest", &LetterIndexTest::RunLetterIndexTest);
 }
 
@@ -207,7 +210,8 @@ void LetterIndexTest::RunLetterIndexTest() {
 }
 
 void NumberConversionFixTest::Declare(TypeBuilder<NumberConversionFixTest>& t) {
-    t.Field("passed", &NumberConversionFixTest::passed);
+    t.Summary("Self-check: tags survive fixing with vowel marks kept and Arabic-Indic digits");
+    t.Field("passed", &NumberConversionFixTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunNumberConversionFixTest", &NumberConversionFixTest::RunNumberConversionFixTest);
 }
 
@@ -227,7 +231,8 @@ void NumberConversionFixTest::RunNumberConversionFixTest() {
 }
 
 void OrderFixTest::Declare(TypeBuilder<OrderFixTest>& t) {
-    t.Field("passed", &OrderFixTest::passed);
+    t.Summary("Self-check: the sample paragraph keeps both colour-tag pairs after fixing");
+    t.Field("passed", &OrderFixTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunOrderFixTest", &OrderFixTest::RunOrderFixTest);
 }
 
@@ -253,13 +258,14 @@ RichTextDebugTest::RichTextDebugTest()
     : testCase1(kHelloWorld), testCase2("<b>نص عربي</b> <i>مائل</i>"), testCase3("Hello <color=blue>العالم</color> World") {}
 
 void RichTextDebugTest::Declare(TypeBuilder<RichTextDebugTest>& t) {
-    t.Field("testCase1", &RichTextDebugTest::testCase1);
-    t.Field("testCase2", &RichTextDebugTest::testCase2);
-    t.Field("testCase3", &RichTextDebugTest::testCase3);
-    t.Field("result1", &RichTextDebugTest::result1);
-    t.Field("result2", &RichTextDebugTest::result2);
-    t.Field("result3", &RichTextDebugTest::result3);
-    t.Field("passed", &RichTextDebugTest::passed);
+    t.Summary("Self-check: three editable tagged texts keep their tags after fixing");
+    t.Field("testCase1", &RichTextDebugTest::testCase1).Doc("First input: a greeting with a colour tag");
+    t.Field("testCase2", &RichTextDebugTest::testCase2).Doc("Second input: bold and italic Arabic words");
+    t.Field("testCase3", &RichTextDebugTest::testCase3).Doc("Third input: mixed English and Arabic with a colour tag");
+    t.Field("result1", &RichTextDebugTest::result1).Doc("Fixed form of testCase1 after a run");
+    t.Field("result2", &RichTextDebugTest::result2).Doc("Fixed form of testCase2 after a run");
+    t.Field("result3", &RichTextDebugTest::result3).Doc("Fixed form of testCase3 after a run");
+    t.Field("passed", &RichTextDebugTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunTest", &RichTextDebugTest::RunTest);
 }
 
@@ -281,9 +287,10 @@ void RichTextDebugTest::RunTest() {
 RichTextDetailedTest::RichTextDetailedTest() : testInput(kHelloBeautifulWorld + "!") {}
 
 void RichTextDetailedTest::Declare(TypeBuilder<RichTextDetailedTest>& t) {
-    t.Field("testInput", &RichTextDetailedTest::testInput);
-    t.Field("debugInfo", &RichTextDetailedTest::debugInfo);
-    t.Field("passed", &RichTextDetailedTest::passed);
+    t.Summary("Self-check: one editable text keeps each of its tags, with a full report");
+    t.Field("testInput", &RichTextDetailedTest::testInput).Doc("The text checked (a greeting with colour and bold tags)");
+    t.Field("debugInfo", &RichTextDetailedTest::debugInfo).Doc("Report of the last run: input, output, each tag found and the verdict");
+    t.Field("passed", &RichTextDetailedTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunDetailedTest", &RichTextDetailedTest::RunDetailedTest);
 }
 
@@ -318,9 +325,10 @@ void RichTextDetailedTest::RunDetailedTest() {
 RichTextTest::RichTextTest() : testText(kHelloBeautifulWorld + "!") {}
 
 void RichTextTest::Declare(TypeBuilder<RichTextTest>& t) {
-    t.Field("testText", &RichTextTest::testText);
-    t.Field("resultText", &RichTextTest::resultText);
-    t.Field("passed", &RichTextTest::passed);
+    t.Summary("Self-check: one editable tagged text keeps its tags (vowel marks kept, Arabic-Indic digits)");
+    t.Field("testText", &RichTextTest::testText).Doc("The text checked (a greeting with colour and bold tags)");
+    t.Field("resultText", &RichTextTest::resultText).Doc("Heading and fixed text of the last run");
+    t.Field("passed", &RichTextTest::passed).Doc("True when its last run found every tag restored");
     t.Method("TestRichText", &RichTextTest::TestRichText);
 }
 
@@ -339,13 +347,14 @@ RichTextUsageExample::RichTextUsageExample()
     : coloredText("هذا نص <color=red>ملون</color> باللغة العربية"), boldText("<b>نص عربي</b> <i>مائل</i> و <size=20>كبير</size>"), mixedText("مرحبا <color=blue>العالم</color>! هذا <b>مثال</b> على <i>النص المختلط</i>") {}
 
 void RichTextUsageExample::Declare(TypeBuilder<RichTextUsageExample>& t) {
-    t.Field("coloredText", &RichTextUsageExample::coloredText);
-    t.Field("boldText", &RichTextUsageExample::boldText);
-    t.Field("mixedText", &RichTextUsageExample::mixedText);
-    t.Field("coloredResult", &RichTextUsageExample::coloredResult);
-    t.Field("boldResult", &RichTextUsageExample::boldResult);
-    t.Field("mixedResult", &RichTextUsageExample::mixedResult);
-    t.Field("passed", &RichTextUsageExample::passed);
+    t.Summary("Self-check: coloured, bold and mixed sample texts keep their tags after fixing");
+    t.Field("coloredText", &RichTextUsageExample::coloredText).Doc("Input with a colour tag");
+    t.Field("boldText", &RichTextUsageExample::boldText).Doc("Input with bold, italic and size tags");
+    t.Field("mixedText", &RichTextUsageExample::mixedText).Doc("Input mixing colour, bold and italic tags");
+    t.Field("coloredResult", &RichTextUsageExample::coloredResult).Doc("Fixed form of coloredText");
+    t.Field("boldResult", &RichTextUsageExample::boldResult).Doc("Fixed form of boldText");
+    t.Field("mixedResult", &RichTextUsageExample::mixedResult).Doc("Fixed form of mixedText");
+    t.Field("passed", &RichTextUsageExample::passed).Doc("True when its last run found every tag restored");
     t.Method("ProcessTextsMenu", &RichTextUsageExample::ProcessTextsMenu);
     t.Method("UsageExamples", &RichTextUsageExample::UsageExamples);
 }
@@ -375,7 +384,8 @@ void RichTextUsageExample::UsageExamples() {
 }
 
 void SegmentBasedTest::Declare(TypeBuilder<SegmentBasedTest>& t) {
-    t.Field("passed", &SegmentBasedTest::passed);
+    t.Summary("Self-check: the sample paragraph keeps its tag pairs, an opening before its closing");
+    t.Field("passed", &SegmentBasedTest::passed).Doc("True when its last run found every tag restored and in order");
     t.Method("RunSegmentBasedTest", &SegmentBasedTest::RunSegmentBasedTest);
 }
 
@@ -406,7 +416,8 @@ void SegmentBasedTest::RunSegmentBasedTest() {
 }
 
 void SimpleRichTextTest::Declare(TypeBuilder<SimpleRichTextTest>& t) {
-    t.Field("passed", &SimpleRichTextTest::passed);
+    t.Summary("Self-check: three short tagged texts keep their tags after fixing");
+    t.Field("passed", &SimpleRichTextTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunSimpleTest", &SimpleRichTextTest::RunSimpleTest);
 }
 
@@ -425,7 +436,8 @@ void SimpleRichTextTest::RunSimpleTest() {
 }
 
 void TextDirectionFixTest::Declare(TypeBuilder<TextDirectionFixTest>& t) {
-    t.Field("passed", &TextDirectionFixTest::passed);
+    t.Summary("Self-check: right-to-left reordering leaves the colour-tag pairs intact");
+    t.Field("passed", &TextDirectionFixTest::passed).Doc("True when its last run found every tag restored");
     t.Method("RunTextDirectionFixTest", &TextDirectionFixTest::RunTextDirectionFixTest);
 }
 

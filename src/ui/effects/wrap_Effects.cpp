@@ -163,10 +163,10 @@ void BindEffects(lua::Binder& b) {
         .Property<[](const CFBLoopRotateTween& c) { return c.m_Tweener; }>("m_Tweener")
         .Doc("The running tween");
     b.Class<CFBLoopScaleTween>("CFBLoopScaleTween")
-        .Doc("Scales up and back for ever")
+        .Doc("Scales to scaleNum and back for ever, from Start")
         .Base<Component>();
     b.Class<CLoopScaleTween>("CLoopScaleTween")
-        .Doc("Scales up and back for ever")
+        .Doc("Scales to scaleNum and back for ever, from Start")
         .Base<Component>();
     b.Class<CGuideFingerAnimation>("CGuideFingerAnimation")
         .Doc("A tapping tutorial finger with a spreading ripple")
@@ -190,7 +190,7 @@ void BindEffects(lua::Binder& b) {
         .Doc("Hides its node a set time after each enable")
         .Base<Component>()
         .Field<&CDelayHideObject::m_Timer>("m_Timer")
-        .Doc("Seconds since the enable");
+        .Doc("Seconds left until it hides (0 or less: not counting)");
     b.Class<CLoopRotateTween>("CLoopRotateTween")
         .Doc("Turns its node at a constant rate")
         .Base<Component>();
@@ -200,7 +200,7 @@ void BindEffects(lua::Binder& b) {
         .Field<&CLoopMoveTween::m_Value>("m_Value")
         .Doc("Current phase in radians")
         .Field<&CLoopMoveTween::m_DeltaVec3>("m_DeltaVec3")
-        .Doc("Half the distance between the two points");
+        .Doc("Offset from the from point to the to point, taken at Start");
     b.Class<CBubbleAnim>("CBubbleAnim")
         .Doc("A bubble that floats up and down and shakes after each gap")
         .Base<Component>()
@@ -232,7 +232,7 @@ void BindEffects(lua::Binder& b) {
         .Method<&CImageFrameAnimation::UnloadAtlas>("UnloadAtlas")
         .Doc("Releases the loaded atlas")
         .ReadOnlyField<&CImageFrameAnimation::m_spriteIndex>("m_spriteIndex")
-        .Doc("Index of the sprite shown")
+        .Doc("Sprites switched so far; the next one shown is this modulo the count")
         .ReadOnlyField<&CImageFrameAnimation::m_spriteNamePrefix>("m_spriteNamePrefix")
         .Doc("Sprite name prefix")
         .ReadOnlyField<&CImageFrameAnimation::m_spriteMaxIndex>("m_spriteMaxIndex")
@@ -240,7 +240,7 @@ void BindEffects(lua::Binder& b) {
         .ReadOnlyField<&CImageFrameAnimation::m_switchingIntervalBase>("m_switchingIntervalBase")
         .Doc("Seconds per sprite")
         .ReadOnlyField<&CImageFrameAnimation::m_isInited>("m_isInited")
-        .Doc("True once an atlas is set up")
+        .Doc("True while enabled (set on enable, cleared on disable)")
         .Property<[](const CImageFrameAnimation& c) { return c.m_atlas != nullptr; }>("hasAtlas")
         .Doc("True while an atlas is loaded");
     b.Class<CUIVisibilityController>("CUIVisibilityController")

@@ -81,11 +81,11 @@ void BindUiInput(lua::Binder& b) {
         .Property<[](const CUIButton& btn) { return btn.m_pointerType; }>("m_pointerType")
         .Doc("Last pointer event kind seen")
         .Property<[](const CUIButton& btn) { return btn.m_longPressTime; }>("m_longPressTime")
-        .Doc("Seconds of press that make a long press")
+        .Doc("Seconds of holding left before a press counts as long (0.5 at rest)")
         .Property<[](const CUIButton& btn) { return btn.m_IsStartPress; }>("m_IsStartPress")
-        .Doc("True while a press is held")
+        .Doc("True once the press has been held long enough to count as long")
         .Property<[](const CUIButton& btn) { return btn.m_IsTriggerEvent; }>("m_IsTriggerEvent")
-        .Doc("False once a long press fired, so the release does not click")
+        .Doc("False after a press made with several fingers down; the button ignores it until one finger is left")
         .Enum<CUIButton::PointerType>("PointerType", {{"Down", CUIButton::PointerType::Down},
                                                      {"Up", CUIButton::PointerType::Up},
                                                      {"Exit", CUIButton::PointerType::Exit}})

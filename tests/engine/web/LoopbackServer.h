@@ -1,15 +1,19 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 for tests: serves files from a folder (static
 // mount) and lets a test add its own handlers for failing, stalling or lying.
-// Built with CPPHTTPLIB_OPENSSL_SUPPORT it can also serve https.
+// It answers many requests at once (a thread per connection), each after an
+// optional delay, like a far-away server. Built with CPPHTTPLIB_OPENSSL_SUPPORT
+// it can also serve https.
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +69,29 @@ public:
     void clearRequests() {
         std::lock_guard lock(m_Mutex);
         m_Log.clear();
+        m_Connections.clear();
+        m_MostAtOnce = 0;
+    }
+
+    // Every answer waits this long before it is made; a path of its own may
+    // wait another time (query strings do not count).
+    void SetDelay(std::chrono::milliseconds delay) {
+        std::lock_guard lock(m_Mutex);
+        m_Delay = delay;
+    }
+    void SetDelay(const std::string& path, std::chrono::milliseconds delay) {
+        std::lock_guard lock(m_Mutex);
+        m_PathDelays[path] = delay;
+    }
+    // Since the last clearRequests: the most requests handled at one time, and
+    // the client connections (address and port) they came on.
+    [[nodiscard]] int mostAtOnce() {
+        std::lock_guard lock(m_Mutex);
+        return m_MostAtOnce;
+    }
+    [[nodiscard]] std::size_t connections() {
+        std::lock_guard lock(m_Mutex);
+        return m_Connections.size();
     }
 
 private:
@@ -75,9 +102,24 @@ private:
         m_Server->set_keep_alive_timeout(1);
         // As a real server does: small answers must not wait on delayed acknowledgements.
         m_Server->set_tcp_nodelay(true);
+        // Idle keep-alive connections hold a thread each: room for many clients at once.
+        m_Server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+        m_Server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            std::chrono::milliseconds delay;
+            {
+                std::lock_guard lock(m_Mutex);
+                m_MostAtOnce = std::max(m_MostAtOnce, ++m_AtOnce);
+                m_Connections.insert(req.remote_addr + ":" + std::to_string(req.remote_port));
+                const auto it = m_PathDelays.find(req.path);
+                delay = it != m_PathDelays.end() ? it->second : m_Delay;
+            }
+            if (delay.count() > 0) std::this_thread::sleep_for(delay);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         m_Server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(m_Mutex);
             m_Log.push_back(req.path);
+            --m_AtOnce;
         });
     }
 
@@ -87,6 +129,10 @@ private:
     int m_Port = 0;
     std::mutex m_Mutex;
     std::vector<std::string> m_Log;
+    std::chrono::milliseconds m_Delay{0};
+    std::map<std::string, std::chrono::milliseconds> m_PathDelays;
+    int m_AtOnce = 0, m_MostAtOnce = 0;
+    std::set<std::string> m_Connections;
 };
 
 // How ServeFile answers, for resume tests and benchmarks. Shared by the server's

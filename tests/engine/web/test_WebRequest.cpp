@@ -304,6 +304,20 @@ TEST_F(WebRequestTest, ReleaseCancelsInFlight) {
     EXPECT_FALSE(fs::exists(dir / "partial"));
 }
 
+// Cancel keeps the request: it reads as done only once its file is gone, so the
+// same file can be written again at once.
+TEST_F(WebRequestTest, CancelIsDoneOnceTheFileIsLetGo) {
+    auto r = WebRequest::Get(server.url("/trickle"), Opt([&](WebRequestOptions& o) { o.saveTo = dir / "partial"; }));
+    for (int i = 0; i < 2000 && r->bytesReceived() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(r->bytesReceived(), 1);
+    r->Cancel();
+    Done(r);
+    EXPECT_EQ(r->error(), "request released");
+    EXPECT_FALSE(fs::exists(dir / "partial"));
+    r->Cancel();  // once done, nothing more happens
+    EXPECT_EQ(r->error(), "request released");
+}
+
 TEST_F(WebRequestTest, ManyAtOnce) {
     std::vector<std::shared_ptr<WebRequest>> rs;
     for (int i = 0; i < 40; ++i) rs.push_back(WebRequest::Get(server.url(i % 2 ? "/ok" : "/404")));

@@ -175,5 +175,13 @@ TEST(Config, OverridesKnownKeysAndReportsUnknownOnes) {
     EXPECT_EQ(config.GetString("updateUrl"), "http://127.0.0.1:1/u.txt");
     EXPECT_THROW(config.Apply(nlohmann::json::parse(R"({"requestTimeoutSeconds": "eight"})")), ConfigError);
     EXPECT_THROW(config.Apply(nlohmann::json::parse(R"([1])")), ConfigError);
+    // A count outside its range, or not whole, is refused like a wrong type.
+    for (const char* bad : {R"({"parallelDownloads": 0})", R"({"parallelDownloads": 65})",
+                            R"({"parallelDownloads": 2.5})", R"({"parallelDownloads": -1})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(config.Apply(nlohmann::json::parse(bad)), ConfigError);
+    }
+    config.Apply(nlohmann::json::parse(R"({"parallelDownloads": 8})"));
+    EXPECT_EQ(config.GetNumber("parallelDownloads"), 8);
     EXPECT_EQ(config.GetNumber("requestTimeoutSeconds"), 8) << "a refused file changes nothing";
 }

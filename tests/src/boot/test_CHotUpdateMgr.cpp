@@ -41,6 +41,18 @@ protected:
                 return sink.write("ff", 2);
             });
         });
+        // Missing, and answered only once the files after it have been served (with
+        // several transfers at once), so they arrive before it fails.
+        s.Get("/hot/p/f05", [this](const httplib::Request&, httplib::Response& res) {
+            const auto served = [this](const char* p) {
+                const auto r = server.requests();
+                return std::find(r.begin(), r.end(), std::string("/hot/p/") + p) != r.end();
+            };
+            for (int i = 0; i < 1000 && gateLater && !released && !(served("f06") && served("f07") && served("f08")); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (gateLater) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            res.status = 404;
+        });
         s.Get("/hot/fault/stall", [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 1000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content(std::string(1000, 'f'), "application/octet-stream");
@@ -77,9 +89,37 @@ protected:
     }
     std::string Read(const std::string& path) { return ReadFile(root() + path); }
 
+    void SetParallel(int n) {
+        BootEnv env = CurrentBootEnv();
+        env.parallelDownloads = n;
+        SetBootEnv(env);
+    }
+    // The lines the download logs at info level that name a file of `files`, with
+    // the count of files done when each came.
+    std::vector<std::pair<std::string, int>> FileLines(const Files& files) {
+        std::lock_guard lock(logMutex);
+        std::vector<std::pair<std::string, int>> out;
+        std::size_t info = 0;
+        for (const auto& [level, text] : logs) {
+            if (level != LogLevel::Info) continue;
+            if (files.count(text)) out.push_back({text, info < counts.size() ? counts[info] : -1});
+            ++info;
+        }
+        return out;
+    }
+
     std::atomic<bool> released{false};
+    std::atomic<bool> gateLater{false};
     std::vector<int> codes;
+    std::vector<int> counts;  // curHotUpdateCount at each info line
 };
+
+// Files of the parallel cases, named in list order: "p/f00", "p/f01", ...
+std::string P(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p/f%02d", i);
+    return name;
+}
 
 const Files kOld = {{"lua/main.lua", "print('v1')"}, {"ui/main.bundle", "old ui"}, {"keep.bin", "kept"}};
 
@@ -462,6 +502,107 @@ TEST_F(HotUpdateTest, NothingToDownloadOrNoListIsCodeTwo) {
         EXPECT_EQ(Read("files.txt"), localList);
         EXPECT_TRUE(CheckAssetRoot(root(), "1.3.0").ok());
     }
+}
+
+// Later files answer sooner, so with several transfers at once they arrive out
+// of list order: the count, the line of each file and the callbacks are still
+// those of one transfer after another, and the final root is the same.
+TEST_F(HotUpdateTest, ParallelDownloadsReportInListOrder) {
+    Files next;
+    for (int i = 0; i < 16; ++i) {
+        next[P(i)] = "file " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 300, 'x');
+        server.SetDelay("/hot/" + P(i), std::chrono::milliseconds(20 + (16 - i) * 5));
+    }
+    next[P(2)] = next[P(1)];  // one transfer brings both, also while it is in flight
+    Publish(next, "1.3.0");
+    const int lines = Log::AddListener([this](const std::string&, const std::string&, LogLevel level) {
+        if (level == LogLevel::Info) counts.push_back(CHotUpdateMgr::Instance()->curHotUpdateCount);
+    });
+    std::vector<std::pair<std::string, int>> inOrder;
+    for (int i = 0; i < 16; ++i) inOrder.push_back({P(i), i});
+    for (const int width : {1, 4, 8}) {
+        SCOPED_TRACE(width);
+        fs::remove_all(root());
+        WriteContent(root(), kOld, "1.2.3");
+        SetParallel(width);
+        ASSERT_EQ(Check(), 1);
+        server.clearRequests();
+        {
+            std::lock_guard lock(logMutex);
+            logs.clear();
+            counts.clear();
+        }
+        EXPECT_EQ(Download(), (std::vector<int>{0, 1}));
+        EXPECT_EQ(FileLines(next), inOrder);
+        EXPECT_EQ(CHotUpdateMgr::Instance()->curHotUpdateCount, 16);
+        const auto check = CheckAssetRoot(root(), "1.3.0");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+        for (const auto& [path, bytes] : next) EXPECT_EQ(Read(path), bytes);
+        EXPECT_EQ(server.requests().size(), 16u) << "the list and each content once";
+        EXPECT_LE(server.mostAtOnce(), width);
+        if (width > 1) EXPECT_GT(server.mostAtOnce(), 1) << "transfers overlap";
+        // Kept-alive connections carry the files: one per transfer at once at most.
+        EXPECT_LE(server.connections(), static_cast<std::size_t>(width));
+    }
+    Log::RemoveListener(lines);
+}
+
+// A file in the middle fails after the ones past it arrived, and one past it
+// fails sooner: the failure reported, the lines logged and the retry point are
+// those of one transfer after another. The retry fetches what did not arrive.
+TEST_F(HotUpdateTest, ParallelFailureIsTheFirstInListOrder) {
+    Files next;
+    for (int i = 0; i < 12; ++i) next[P(i)] = "file " + std::to_string(i);
+    const int lines = Log::AddListener([this](const std::string&, const std::string&, LogLevel level) {
+        if (level == LogLevel::Info) counts.push_back(CHotUpdateMgr::Instance()->curHotUpdateCount);
+    });
+    std::vector<std::pair<std::string, int>> upToTheFailure;
+    for (int i = 0; i <= 5; ++i) upToTheFailure.push_back({P(i), i});
+    for (const int width : {1, 4, 8}) {
+        SCOPED_TRACE(width);
+        fs::remove_all(root());
+        WriteContent(root(), kOld, "1.2.3");
+        Publish(next, "1.3.0");
+        fs::remove(base / "www" / "hot" / P(5));
+        Serve("hot/" + P(8), "FILE 8");  // the listed size, another MD5
+        SetParallel(width);
+        gateLater = width > 1;
+        ASSERT_EQ(Check(), 1);
+        {
+            std::lock_guard lock(logMutex);
+            logs.clear();
+            counts.clear();
+        }
+        EXPECT_EQ(Download(), (std::vector<int>{0, 3}));
+        EXPECT_EQ(CHotUpdateMgr::Instance()->curHotUpdateCount, 5);
+        EXPECT_EQ(FileLines(next), upToTheFailure);
+        EXPECT_TRUE(Logged(LogLevel::Error, "HTTP error 404"));
+        EXPECT_FALSE(Logged(LogLevel::Error, "MD5")) << "only the first failure in list order is reported";
+        EXPECT_EQ(Read("version.txt"), "1.2.3") << "nothing replaced the old root";
+        EXPECT_FALSE(fs::exists(root() + P(0)));
+
+        Publish(next, "1.3.0");
+        gateLater = false;
+        server.clearRequests();
+        EXPECT_EQ(Retry(), (std::vector<int>{0, 3, 1}));
+        auto fetched = server.requests();
+        std::sort(fetched.begin(), fetched.end());
+        if (width == 1) {
+            EXPECT_EQ(fetched, (std::vector<std::string>{"/hot/p/f05", "/hot/p/f06", "/hot/p/f07", "/hot/p/f08",
+                                                         "/hot/p/f09", "/hot/p/f10", "/hot/p/f11"}));
+        } else {
+            // 6 and 7 arrived before 5 failed; 8 failed; what came after 8 was stopped or arrived.
+            ASSERT_GE(fetched.size(), 2u);
+            EXPECT_EQ(fetched[0], "/hot/p/f05");
+            EXPECT_EQ(fetched[1], "/hot/p/f08");
+            for (const auto& r : fetched) EXPECT_GE(r, "/hot/p/f05") << r;
+        }
+        const auto check = CheckAssetRoot(root(), "1.3.0");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+        for (const auto& [path, bytes] : next) EXPECT_EQ(Read(path), bytes);
+        Node::DestroyImmediate(CHotUpdateMgr::Instance()->node());
+    }
+    Log::RemoveListener(lines);
 }
 
 // Downloads kept across attempts and runs. "/ranged/..." serves the hot content
