@@ -3,15 +3,8 @@
 // all against the file's size (goal: at most 1.05), beside two baselines run in
 // the same process on the same file: the update uninterrupted, and the same cut
 // with a server that ignores ranges (the file starts over).
-#include "engine/loop/Engine.h"
+#include "bench/support/HotUpdateRun.h"
 #include "engine/log/Log.h"
-#include "engine/platform/AtomicFile.h"
-#include "engine/platform/Platform.h"
-#include "engine/web/WebPacing.h"
-#include "src/boot/CHotUpdateMgr.h"
-#include "src/boot/RootCheck.h"
-#include "src/io/BootEnv.h"
-#include "src/io/CUtility.h"
 #include "tests/engine/web/LoopbackServer.h"
 
 #include <benchmark/benchmark.h>
@@ -75,25 +68,12 @@ void Publish() {
                     "1.3.0,0\n1.3.0,0\n" + Server().url("/hot") + "\n-\ns\ns\n");
 }
 
-// One start of the game's update flow, to its end: 1 updated, 3 failed.
-int StartOnce(const BootEnv& env) {
-    SetBootEnv(env);
-    EngineOptions eo;
-    eo.fixedFrameTime = 1.0 / 60;
-    Engine engine(eo);
-    InstallWebPacing(engine);
-    int code = -100;
-    CHotUpdateMgr::Instance()->StartCheckUpdate([&](int c) {
-        if (c == 1) CHotUpdateMgr::Instance()->StartRequestServerFileInfo([&](int d) { if (d != 0) code = d; }, true);
-        else code = c;
-    });
-    while (code == -100) engine.Tick();
-    engine.Shutdown();
-    ClearBootEnv();
-    return code;
+std::map<std::string, double>& SecondsPerIteration() {
+    static std::map<std::string, double> m;
+    return m;
 }
 
-std::map<std::string, double>& SecondsPerIteration() {
+std::map<std::string, double>& FetchedPerFileSize() {
     static std::map<std::string, double> m;
     return m;
 }
@@ -107,38 +87,31 @@ void Update(benchmark::State& state, const char* name, Cut cut) {
     PlatformConfig pc;
     pc.persistentDataPath = data;
     Platform platform(pc);
-    BootEnv env;
-    env.assetRoot = (data / "tamblern").string() + "/";
-    env.stagingRoot = (data / "staging").string() + "/";
-    env.dataFolder = data.string();
-    env.controlFileUrl = [] { return Server().url("/control.txt"); };
+    const std::string control = Server().url("/control.txt");
     std::int64_t fetched = 0;
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(data);
-        fs::create_directories(env.assetRoot);
-        WriteFileAtomic(env.assetRoot + "version.txt", "1.2.0");
         serving.sent = 0;
         serving.ranges = cut != Cut::AtHalfRangesIgnored;
         serving.cutAfter = cut == Cut::None ? -1 : kSize / 2;
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        const int first = StartOnce(env);
+        // The cut run fails and leaves the root as it was; the next start goes on.
+        const auto first = bench::RunHotUpdate(data, control);
         serving.cutAfter = -1;
-        const int next = cut == Cut::None ? first : StartOnce(env);  // the next start
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if ((cut != Cut::None && first != 3) || next != 1 || !CheckAssetRoot(env.assetRoot, "1.3.0").ok()) {
+        const auto next = cut == Cut::None ? first : bench::RunHotUpdate(data, control);
+        seconds += first.seconds + (cut == Cut::None ? 0 : next.seconds);
+        if (first.ok == (cut != Cut::None) || !next.ok) {
             state.SkipWithError("the update did not go as planned");
             break;
         }
-        state.PauseTiming();
         fetched += serving.sent;
-        state.ResumeTiming();
     }
     const auto n = static_cast<double>(state.iterations());
     SecondsPerIteration()[name] = seconds / n;
-    state.counters["fetched_per_file_size"] = static_cast<double>(fetched) / n / static_cast<double>(kSize);
+    FetchedPerFileSize()[name] = static_cast<double>(fetched) / n / static_cast<double>(kSize);
+    state.counters["fetched_per_file_size"] = FetchedPerFileSize()[name];
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize);
 }
 
@@ -157,9 +130,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto& s = SecondsPerIteration();
+    for (const auto& [name, ratio] : FetchedPerFileSize())
+        std::printf("%-13s bytes fetched / file size = %.4f\n", name.c_str(), ratio);
     for (const char* other : {"resumed", "started over"})
         if (s.count(other) && s.count("uninterrupted") && s["uninterrupted"] > 0)
-            std::printf("%-12s seconds / uninterrupted seconds = %.2f\n", other, s[other] / s["uninterrupted"]);
+            std::printf("%-13s seconds / uninterrupted seconds = %.2f\n", other, s[other] / s["uninterrupted"]);
     benchmark::Shutdown();
     std::error_code ec;
     fs::remove_all(Dir(), ec);
