@@ -12,14 +12,16 @@ constexpr double kLocalReadLimitSeconds = 30;
 int InstallWebPacing(Engine& engine) {
     if (!engine.deterministic()) return 0;
     const double step = *engine.options().fixedFrameTime;
-    return engine.AddFrameHook(FramePhase::EndOfFrame,
+    // At the start of the frame, before anything polls: a request started anywhere in
+    // the frame before, end-of-frame routines included, is waited for here.
+    return engine.AddFrameHook(FramePhase::Input,
                                [step] {
                                    // Local reads have no network time to map onto frames: they
                                    // land at the next frame. Network transfers are paced.
                                    WebRequest::WaitForLocal(kLocalReadLimitSeconds);
                                    WebRequest::WaitForAny(step);
                                },
-                               1000);
+                               -1000);
 }
 
 } // namespace tb

@@ -3,7 +3,8 @@
 // thousands of frames or none at all. While requests are in flight, each frame
 // then lasts at least its fixed step in wall time (ending early when one
 // finishes): network time maps onto frames as it would on a device. Reads of
-// file addresses are waited for at the end of the frame that started them.
+// file addresses are waited for at the start of the frame after the one that
+// started them, so that frame's poll sees them in every run.
 #include "engine/loop/Engine.h"
 
 namespace tb {

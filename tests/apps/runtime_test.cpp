@@ -238,8 +238,9 @@ function luaMain:onFixedUpdate() end
     const std::vector<float> hitPart(hit.begin() + 300, hit.begin() + 2348);
     EXPECT_EQ(BestMatch(rest, hitPart), std::size_t(soundFrame - 1) * 800 + 300);
     // The same run again writes the same file.
-    Run(Base() + " --dt 0.0166666666666667 --frames 60 --audio-out " + (dir / "again.wav").string());
-    EXPECT_EQ(tb::ReadFile(dir / "again.wav"), bytes);
+    const Result again = Run(Base() + " --dt 0.0166666666666667 --frames 60 --audio-out " + (dir / "again.wav").string());
+    EXPECT_EQ(FrameLogged(again.log, "music"), musicFrame) << r.log << again.log;
+    EXPECT_TRUE(tb::ReadFile(dir / "again.wav") == bytes);
 }
 
 TEST_F(Runtime, AMachineWithoutAnAudioDeviceFallsBackToNullWithOneWarning) {

@@ -7,6 +7,9 @@
 #include <nettle/md5.h>
 
 #include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using tb::WebRequest;
@@ -329,9 +332,39 @@ TEST_F(WebRequestTest, ManyAtOnce) {
 
 } // namespace
 
-// In a fixed-step run a local read started in a frame is done when that frame ends,
-// however short the step: the same frame sees it in every run.
-TEST_F(WebRequestTest, FixedStepFramesWaitForLocalReadsAtTheirEnd) {
+// A local read started after a frame's last hook (as an end-of-frame routine does) is
+// still done when the next frame polls, however long it takes: here a pipe whose
+// writer comes late.
+TEST_F(WebRequestTest, FixedStepFramesSeeLocalReadsStartedLateInTheFrameBefore) {
+    const fs::path pipe = dir / "late.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    tb::EngineOptions options;
+    options.fixedFrameTime = 0.0001;
+    tb::Engine engine(options);
+    ASSERT_NE(tb::InstallWebPacing(engine), 0);
+    std::shared_ptr<WebRequest> r;
+    int seenInFrame = 0, frame = 0;
+    engine.AddFrameHook(tb::FramePhase::Update, [&] {
+        ++frame;
+        if (r && seenInFrame == 0 && r->isDone()) seenInFrame = frame;
+    });
+    engine.AddFrameHook(tb::FramePhase::EndOfFrame, [&] {
+        if (frame == 1) r = WebRequest::Get("file://" + pipe.string());
+    }, 2000);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::ofstream(pipe, std::ios::binary) << "late";
+    });
+    for (int i = 0; i < 3; ++i) engine.Tick();
+    writer.join();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(seenInFrame, 2);
+    EXPECT_EQ(r->text(), "late");
+}
+
+// In a fixed-step run a local read started between frames is done when the next frame
+// polls, however short the step: the same frame sees it in every run.
+TEST_F(WebRequestTest, FixedStepFramesWaitForLocalReadsBeforeTheyPoll) {
     const std::string body(8 << 20, 'x');
     std::ofstream(dir / "big.bin", std::ios::binary) << body;
     tb::EngineOptions options;
