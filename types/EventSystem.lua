@@ -5,9 +5,9 @@
 ---@class EventSystem : Component
 ---@field currentSelectedGameObject Node? (read-only) The selected node
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field firstSelectedGameObject Node?
----@field pixelDragThreshold integer
----@field sendNavigationEvents boolean
+---@field firstSelectedGameObject Node? Node selected when the event system starts (nil for none)
+---@field pixelDragThreshold integer Screen pixels a press must move before a drag begins (default 10)
+---@field sendNavigationEvents boolean Off: no move (navigation) events reach the selected node
 ---@field current EventSystem? (read-only) The active event system
 EventSystem = {}
 

@@ -3,13 +3,13 @@
 
 --- Something drawn in the interface
 ---@class Graphic : Component
----@field alpha number
+---@field alpha number The alpha of its colour, 0 to 1
 ---@field canvas Canvas? (read-only) The canvas it draws on
----@field color Color
----@field depth integer (read-only)
+---@field color Color Its colour, drawn times the state tint and the canvas groups' alpha
+---@field depth integer (read-only) Drawing-order index in its root canvas, higher on top; set by hit tests (-1 before)
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field raycastPadding Vector4
----@field raycastTarget boolean
+---@field raycastPadding Vector4 Inset of its hit area (left, bottom, right, top); negative widens it
+---@field raycastTarget boolean Takes pointer hits (off: presses go to what lies below)
 ---@field rectTransform RectTransform? (read-only) Its rectangle
 Graphic = {}
 

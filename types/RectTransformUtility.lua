@@ -1,7 +1,7 @@
 ---@meta
 -- Generated from the bindings by scripts/gen-api; do not edit.
 
---- Screen points measured against interface rectangles
+--- Screen points against interface rectangles
 ---@class RectTransformUtility
 RectTransformUtility = {}
 

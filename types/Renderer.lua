@@ -4,10 +4,10 @@
 --- Draws a node with materials
 ---@class Renderer : Component
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field lightmapIndex integer
----@field lightmapScaleOffset Vector4
+---@field lightmapIndex integer Which lightmap of the scene's set it reads, -1 for none
+---@field lightmapScaleOffset Vector4 Scale (x, y) and offset (z, w) from its UV2 into the lightmap
 ---@field material Material (read-only) This renderer's own copy of its material (made on first read)
 ---@field sharedMaterial Material The material shared with other renderers
----@field sortingOrder integer
+---@field sortingOrder integer Kept for templates; the world pass does not order by it
 Renderer = {}
 

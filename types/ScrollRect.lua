@@ -3,21 +3,21 @@
 
 --- A scrolling view of a content rectangle
 ---@class ScrollRect : Component
----@field content RectTransform?
----@field decelerationRate number
----@field elasticity number
+---@field content RectTransform? The rectangle that moves (nil: nothing scrolls)
+---@field decelerationRate number Fraction of the glide speed kept after one second (default 0.135)
+---@field elasticity number Spring-back smoothing time in seconds of elastic movement (default 0.1)
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field horizontal boolean
----@field horizontalNormalizedPosition number
----@field inertia boolean
----@field movementType integer
+---@field horizontal boolean Scrolls sideways
+---@field horizontalNormalizedPosition number Horizontal scroll position, 0 at the left end to 1 at the right
+---@field inertia boolean Keeps gliding after a drag is released
+---@field movementType integer At the edges: 0 unrestricted, 1 elastic (springs back), 2 clamped
 ---@field normalizedPosition Vector2 Scroll position, 0 to 1 on each axis
 ---@field onValueChanged ScrollRectEvent (read-only) Called with the normalised position as it scrolls
----@field scrollSensitivity number
----@field velocity Vector2
----@field vertical boolean
----@field verticalNormalizedPosition number
----@field viewport RectTransform?
+---@field scrollSensitivity number Content units moved per unit of wheel scroll (default 1)
+---@field velocity Vector2 Content speed in units per second
+---@field vertical boolean Scrolls up and down
+---@field verticalNormalizedPosition number Vertical scroll position, 0 at the bottom to 1 at the top
+---@field viewport RectTransform? The visible area (nil: its own rectangle)
 ScrollRect = {}
 
 --- Stops the glide

@@ -3,24 +3,24 @@
 
 --- An interface element that can be selected and interacted with
 ---@class Selectable : Component
----@field colorMultiplier number
----@field disabledColor Color
----@field disabledTrigger string
+---@field colorMultiplier number Multiplies every state tint (default 1)
+---@field disabledColor Color Tint when not interactable
+---@field disabledTrigger string Animation trigger named for the disabled state
 ---@field enabled boolean An enabled component of an active node gets its updates
----@field fadeDuration number
----@field highlightedColor Color
----@field highlightedTrigger string
+---@field fadeDuration number Seconds a tint change fades over (default 0.1)
+---@field highlightedColor Color Tint while the pointer is over it
+---@field highlightedTrigger string Animation trigger named for the highlighted state
 ---@field image Image? (read-only) Its image
----@field interactable boolean
----@field navigationEnabled boolean
----@field normalColor Color
----@field normalTrigger string
----@field pressedColor Color
----@field pressedTrigger string
----@field selectedColor Color
----@field selectedTrigger string
+---@field interactable boolean Takes input; off shows the disabled state and gives up the selection
+---@field navigationEnabled boolean A press makes it the selected element
+---@field normalColor Color Tint when idle
+---@field normalTrigger string Animation trigger named for the normal state
+---@field pressedColor Color Tint while pressed
+---@field pressedTrigger string Animation trigger named for the pressed state
+---@field selectedColor Color Tint while selected
+---@field selectedTrigger string Animation trigger named for the selected state
 ---@field targetGraphic Graphic? The graphic tinted by its state
----@field transition integer
+---@field transition integer How states show: 0 none, 1 colour tint, 2 sprite swap, 3 animation trigger
 Selectable = {}
 
 --- True when it takes input

@@ -22,11 +22,17 @@ void Camera::Declare(TypeBuilder<Camera>& t) {
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Doc("Nearest distance drawn, in world units (default 0.3)")
         .Field("farClipPlane", &Camera::farClipPlane)
+        .Doc("Farthest distance drawn, in world units (default 1000)")
         .Field("depth", &Camera::depth)
+        .Doc("Drawing order among cameras, lower first")
         .Field("cullingMask", &Camera::cullingMask)
+        .Doc("Layers it draws, bit n for layer n (-1: all)")
         .Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Doc("What it clears first: 1 skybox (as solid colour), 2 solid colour, 3 depth only, 4 nothing")
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Doc("Colour the skybox and solid colour clears fill with");
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

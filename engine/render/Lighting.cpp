@@ -14,7 +14,13 @@ std::vector<Light*>& Enabled() {
 } // namespace
 
 void Light::Declare(TypeBuilder<Light>& t) {
-    t.Field("type", &Light::type).Field("color", &Light::color).Field("intensity", &Light::intensity);
+    t.Summary("A directional light along its node's +z; the brightest enabled one lights the scene")
+        .Field("type", &Light::type)
+        .Doc("1, directional (the only kind)")
+        .Field("color", &Light::color)
+        .Doc("Light colour")
+        .Field("intensity", &Light::intensity)
+        .Doc("Brightness multiplier (default 1)");
 }
 
 Vector3 Light::direction() const { return transform().forward(); }

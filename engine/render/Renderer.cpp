@@ -14,8 +14,11 @@ std::vector<Renderer*>& Enabled() {
 
 void Renderer::Declare(TypeBuilder<Renderer>& t) {
     t.Field("lightmapIndex", &Renderer::lightmapIndex)
+        .Doc("Which lightmap of the scene's set it reads, -1 for none")
         .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset)
-        .Field("sortingOrder", &Renderer::sortingOrder);
+        .Doc("Scale (x, y) and offset (z, w) from its UV2 into the lightmap")
+        .Field("sortingOrder", &Renderer::sortingOrder)
+        .Doc("Kept for templates; the world pass does not order by it");
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
@@ -71,7 +74,10 @@ std::shared_ptr<Mesh> MeshRenderer::drawnMesh() const {
 }
 
 void SkinnedMeshRenderer::Declare(TypeBuilder<SkinnedMeshRenderer>& t) {
-    t.Field("bones", &SkinnedMeshRenderer::bones).Field("rootBone", &SkinnedMeshRenderer::rootBone);
+    t.Field("bones", &SkinnedMeshRenderer::bones)
+        .Doc("The bone nodes, one per bind pose of the mesh")
+        .Field("rootBone", &SkinnedMeshRenderer::rootBone)
+        .Doc("Top node of the skeleton; kept for copies, skinning uses bones");
 }
 
 bool SkinnedMeshRenderer::Skin(std::vector<Vector3>& positions, std::vector<Vector3>& normals) const {

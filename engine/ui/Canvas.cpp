@@ -18,11 +18,17 @@ Vector2 ScreenSize() {
 
 void Canvas::Declare(TypeBuilder<Canvas>& t) {
     t.Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)
+        .Doc("0 screen overlay, 1 screen camera (laid out as overlay), 2 world space (not fitted or drawn)")
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
+        .Doc("Screen pixels per canvas unit (default 1; zero, negative or infinite values are ignored)")
         .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit, &Canvas::SetReferencePixelsPerUnit)
+        .Doc("A sprite with this many pixels per unit shows one pixel per canvas unit (default 100)")
         .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
+        .Doc("Drawing and hit order among canvases, higher on top; a nested canvas needs overrideSorting")
         .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)
-        .Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect);
+        .Doc("A nested canvas draws as a layer of its own at its own sortingOrder")
+        .Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect)
+        .Doc("Snaps its texts to whole screen pixels (not on world-space canvases)");
 }
 
 void Canvas::SetRenderMode(RenderMode m) {
@@ -86,11 +92,17 @@ void Canvas::OnDisable() { UISystem::Instance().RemoveCanvas(*this); }
 
 void CanvasScaler::Declare(TypeBuilder<CanvasScaler>& t) {
     t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Doc("0 constant pixel size (scaleFactor), 1 scale with screen size, 2 constant physical size (as 0)")
         .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Doc("Canvas scale in the constant size modes (default 1)")
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Doc("Screen size in pixels the layout is made for, when scaling with the screen (default 800 × 600)")
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .Doc("0 blends width and height by matchWidthOrHeight, 1 expands (fits both), 2 shrinks (fills both)")
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+        .Doc("0 scales by the width, 1 by the height, between blends them (clamped to 0..1)")
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit)
+        .Doc("Given to the canvas's referencePixelsPerUnit every frame (default 100)");
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
@@ -128,9 +140,13 @@ void CanvasScaler::Handle() {
 
 void CanvasGroup::Declare(TypeBuilder<CanvasGroup>& t) {
     t.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+        .Doc("Opacity multiplied into every graphic below, 0 to 1 (clamped)")
         .Field("interactable", &CanvasGroup::interactable)
+        .Doc("Off makes the controls below not interactable")
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        .Doc("Off: the graphics below take no pointer hits")
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Doc("The groups above no longer apply below it (alpha, interactable, hits)");
 }
 
 void CanvasGroup::SetAlpha(float a) {
@@ -142,7 +158,9 @@ void CanvasGroup::SetAlpha(float a) {
 }
 
 void GraphicRaycaster::Declare(TypeBuilder<GraphicRaycaster>& t) {
-    t.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
+    t.Summary("Hit-tests its canvas for pointers; disabled, the canvas takes no hits")
+        .Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics)
+        .Doc("Kept for templates; graphics seen from behind take hits too");
 }
 
 } // namespace tb

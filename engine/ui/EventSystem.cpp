@@ -148,8 +148,11 @@ Node* ExecuteEvents::ExecuteHierarchy(Node* node, BaseEventData& data, EventKind
 
 void EventSystem::Declare(TypeBuilder<EventSystem>& t) {
     t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
+        .Doc("Screen pixels a press must move before a drag begins (default 10)")
         .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
-        .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
+        .Doc("Off: no move (navigation) events reach the selected node")
+        .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject)
+        .Doc("Node selected when the event system starts (nil for none)");
 }
 
 EventSystem* EventSystem::current() noexcept {

@@ -24,10 +24,15 @@ void VertexHelper::FillMesh(UIMesh& mesh) const {
 
 void Graphic::Declare(TypeBuilder<Graphic>& t) {
     t.Property("color", &Graphic::color, &Graphic::SetColor)
+        .Doc("Its colour, drawn times the state tint and the canvas groups' alpha")
         .Property("alpha", &Graphic::alpha, &Graphic::SetAlpha)
+        .Doc("The alpha of its colour, 0 to 1")
         .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
+        .Doc("Takes pointer hits (off: presses go to what lies below)")
         .Property("raycastPadding", &Graphic::raycastPadding, &Graphic::SetRaycastPadding)
-        .ReadOnly("depth", &Graphic::depth);
+        .Doc("Inset of its hit area (left, bottom, right, top); negative widens it")
+        .ReadOnly("depth", &Graphic::depth)
+        .Doc("Drawing-order index in its root canvas, higher on top; set by hit tests (-1 before)");
 }
 
 RectTransform* Graphic::rectTransform() const {

@@ -105,13 +105,21 @@ float SampleAlphaBilinear(const Texture& texture, float u, float v) {
 
 void Image::Declare(TypeBuilder<Image>& t) {
     t.Field("type", &Image::type)
+        .Doc("0 simple, 1 sliced, 2 tiled, 3 filled")
         .Field("preserveAspect", &Image::preserveAspect)
+        .Doc("Simple and filled images keep the sprite's proportions inside the rectangle")
         .Field("fillMethod", &Image::fillMethod)
+        .Doc("Filled images: 0 horizontal, 1 vertical, 2 radial 90°, 3 radial 180°, 4 radial 360°")
         .Field("fillOrigin", &Image::fillOrigin)
+        .Doc("Where the fill starts: 0 left or bottom, 1 right or top; radial fills 0 to 3 round the rectangle")
         .Field("fillCenter", &Image::fillCenter)
+        .Doc("Sliced and tiled images draw their centre (off: only the border)")
         .Field("fillClockwise", &Image::fillClockwise)
+        .Doc("Radial fills turn clockwise (off: anticlockwise)")
         .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
-        .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+        .Doc("Fraction a filled image shows, 0 to 1 (clamped)")
+        .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)
+        .Doc("Hits count only where the sprite's alpha is at least this (0: everywhere, above 1: nowhere)");
 }
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite) {

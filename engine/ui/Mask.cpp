@@ -7,9 +7,17 @@
 
 namespace tb {
 
-void RectMask2D::Declare(TypeBuilder<RectMask2D>& t) { t.Field("padding", &RectMask2D::padding); }
+void RectMask2D::Declare(TypeBuilder<RectMask2D>& t) {
+    t.Summary("Clips what its descendants draw, and where they take hits, to its rectangle")
+        .Field("padding", &RectMask2D::padding)
+        .Doc("Inset of the clip (left, bottom, right, top) in the rectangle's units");
+}
 
-void Mask::Declare(TypeBuilder<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+void Mask::Declare(TypeBuilder<Mask>& t) {
+    t.Summary("Clips its descendants to its rectangle and draws its own graphic")
+        .Field("showMaskGraphic", &Mask::showMaskGraphic)
+        .Doc("Draws the graphics of the mask's own node (off: it only clips)");
+}
 
 Vector4 RectMask2D::ScreenRect() const {
     const auto* rt = dynamic_cast<const RectTransform*>(&transform());

@@ -40,17 +40,29 @@ float& Axis(Vector2& v, int a) { return a == 0 ? v.x : v.y; }
 
 void ScrollRect::Declare(TypeBuilder<ScrollRect>& t) {
     t.Field("content", &ScrollRect::content)
+        .Doc("The rectangle that moves (nil: nothing scrolls)")
         .Field("viewport", &ScrollRect::viewport)
+        .Doc("The visible area (nil: its own rectangle)")
         .Field("horizontal", &ScrollRect::horizontal)
+        .Doc("Scrolls sideways")
         .Field("vertical", &ScrollRect::vertical)
+        .Doc("Scrolls up and down")
         .Field("movementType", &ScrollRect::movementType)
+        .Doc("At the edges: 0 unrestricted, 1 elastic (springs back), 2 clamped")
         .Field("elasticity", &ScrollRect::elasticity)
+        .Doc("Spring-back smoothing time in seconds of elastic movement (default 0.1)")
         .Field("inertia", &ScrollRect::inertia)
+        .Doc("Keeps gliding after a drag is released")
         .Field("decelerationRate", &ScrollRect::decelerationRate)
+        .Doc("Fraction of the glide speed kept after one second (default 0.135)")
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Doc("Content units moved per unit of wheel scroll (default 1)")
         .Property("velocity", &ScrollRect::velocityValue, &ScrollRect::SetVelocity)
+        .Doc("Content speed in units per second")
         .Property("horizontalNormalizedPosition", &ScrollRect::hNormValue, &ScrollRect::SetHorizontalNormalizedPosition)
-        .Property("verticalNormalizedPosition", &ScrollRect::vNormValue, &ScrollRect::SetVerticalNormalizedPosition);
+        .Doc("Horizontal scroll position, 0 at the left end to 1 at the right")
+        .Property("verticalNormalizedPosition", &ScrollRect::vNormValue, &ScrollRect::SetVerticalNormalizedPosition)
+        .Doc("Vertical scroll position, 0 at the bottom to 1 at the top");
 }
 
 RectTransform* ScrollRect::viewRect() const {

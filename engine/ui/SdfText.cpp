@@ -5,10 +5,15 @@ namespace tb {
 void SdfText::Declare(TypeBuilder<SdfText>& t) {
     t.Property("text", &SdfText::text, &SdfText::SetText)
         .NilIsEmpty() // a null text is an empty one
+        .Doc("The text shown (nil empties it)")
         .Property("color", &SdfText::color, &SdfText::SetColor)
+        .Doc("Text colour")
         .Property("alpha", &SdfText::alpha, &SdfText::SetAlpha)
+        .Doc("The alpha of its colour, 0 to 1")
         .Property("fontSize", &SdfText::fontSize, &SdfText::SetFontSize)
-        .Property("alignment", &SdfText::alignment, &SdfText::SetAlignment);
+        .Doc("Size in font pixels, one world unit each (default 36)")
+        .Property("alignment", &SdfText::alignment, &SdfText::SetAlignment)
+        .Doc("Anchor on its node: 0 to 8, upper left to lower right row by row (default 4, centre)");
 }
 
 SdfText::SdfText() {

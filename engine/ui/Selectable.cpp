@@ -31,21 +31,37 @@ void detail::InvokePersistent(const PersistentCall& call) {
 
 void Selectable::Declare(TypeBuilder<Selectable>& t) {
     t.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Doc("Takes input; off shows the disabled state and gives up the selection")
         .Field("transition", &Selectable::transition)
+        .Doc("How states show: 0 none, 1 colour tint, 2 sprite swap, 3 animation trigger")
         .Field("targetGraphic", &Selectable::targetGraphic)
+        .Doc("The graphic its states show on (default: the graphic on its node)")
         .Property("normalColor", &Selectable::normalColorValue, &Selectable::SetNormalColor)
+        .Doc("Tint when idle")
         .Property("highlightedColor", &Selectable::highlightedColorValue, &Selectable::SetHighlightedColor)
+        .Doc("Tint while the pointer is over it")
         .Property("pressedColor", &Selectable::pressedColorValue, &Selectable::SetPressedColor)
+        .Doc("Tint while pressed")
         .Property("selectedColor", &Selectable::selectedColorValue, &Selectable::SetSelectedColor)
+        .Doc("Tint while selected")
         .Property("disabledColor", &Selectable::disabledColorValue, &Selectable::SetDisabledColor)
+        .Doc("Tint when not interactable")
         .Property("colorMultiplier", &Selectable::colorMultiplierValue, &Selectable::SetColorMultiplier)
+        .Doc("Multiplies every state tint (default 1)")
         .Property("fadeDuration", &Selectable::fadeDurationValue, &Selectable::SetFadeDuration)
+        .Doc("Seconds a tint change fades over (default 0.1)")
         .Field("normalTrigger", &Selectable::normalTrigger)
+        .Doc("Animation trigger named for the normal state")
         .Field("highlightedTrigger", &Selectable::highlightedTrigger)
+        .Doc("Animation trigger named for the highlighted state")
         .Field("pressedTrigger", &Selectable::pressedTrigger)
+        .Doc("Animation trigger named for the pressed state")
         .Field("selectedTrigger", &Selectable::selectedTrigger)
+        .Doc("Animation trigger named for the selected state")
         .Field("disabledTrigger", &Selectable::disabledTrigger)
-        .Field("navigationEnabled", &Selectable::navigationEnabled);
+        .Doc("Animation trigger named for the disabled state")
+        .Field("navigationEnabled", &Selectable::navigationEnabled)
+        .Doc("A press makes it the selected element");
 }
 
 void Selectable::Awake() {
@@ -188,8 +204,11 @@ void Selectable::OnDisable() {
 
 void Button::Declare(TypeBuilder<Button>& t) {
     t.Property("onClickTargets", &Button::onClickTargets, &Button::SetOnClickTargets)
+        .Doc("Objects the template's click listeners call, one per listener (setting it sets their number)")
         .Property("onClickMethods", &Button::onClickMethods, &Button::SetOnClickMethods)
+        .Doc("Method name of each click listener, in the order of onClickTargets")
         .Property("onClickArguments", &Button::onClickArguments, &Button::SetOnClickArguments)
+        .Doc("String argument of each click listener, in the order of onClickTargets")
         .Method("Press", &Button::Press);
 }
 

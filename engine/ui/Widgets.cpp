@@ -10,13 +10,21 @@ namespace tb {
 
 void Slider::Declare(TypeBuilder<Slider>& t) {
     t.Field("fillRect", &Slider::fillRect)
+        .Doc("Rectangle stretched from the start to the value (nil for none)")
         .Field("handleRect", &Slider::handleRect)
+        .Doc("Rectangle placed at the value (nil for none)")
         .Field("direction", &Slider::direction)
+        .Doc("0 left to right, 1 right to left, 2 bottom to top, 3 top to bottom")
         .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Doc("Value at the start (default 0)")
         .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Doc("Value at the end (default 1)")
         .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Doc("Rounds the value to whole numbers")
         .Property("value", &Slider::value, &Slider::SetValue)
-        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue);
+        .Doc("Current value, clamped to the range; a change calls onValueChanged")
+        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue)
+        .Doc("The value as 0 to 1 across the range");
 }
 
 float Slider::ClampValue(float v) const {
@@ -119,7 +127,9 @@ void Slider::OnEnable() {
 
 void ContentSizeFitter::Declare(TypeBuilder<ContentSizeFitter>& t) {
     t.Property("horizontalFit", &ContentSizeFitter::horizontalFit, &ContentSizeFitter::SetHorizontalFit)
-        .Property("verticalFit", &ContentSizeFitter::verticalFit, &ContentSizeFitter::SetVerticalFit);
+        .Doc("0 leaves the width alone, 1 sets the content's minimum width, 2 its preferred width")
+        .Property("verticalFit", &ContentSizeFitter::verticalFit, &ContentSizeFitter::SetVerticalFit)
+        .Doc("0 leaves the height alone, 1 sets the content's minimum height, 2 its preferred height");
 }
 
 void ContentSizeFitter::SetDirty() {

@@ -143,6 +143,7 @@ void BindUiToolkit(lua::Binder& b) {
         .Doc("A parent edge");
 
     b.Summary("RectTransformUtility", "Screen points measured against interface rectangles");
+    b.Summary("RectTransformUtility", "Screen points against interface rectangles");
     b.Function<[](const RectTransform& rt, Vector2 screen) {
         Vector2 local;
         const bool ok = ScreenPointToLocalPointInRectangle(rt, screen, local);
