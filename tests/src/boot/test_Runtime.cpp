@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -67,6 +68,11 @@ protected:
                 return;
             }
             res.set_content(Slurp(p), "application/octet-stream");
+        });
+        // The same content as a CDN serves it, in ranges, paced and counted.
+        server.server().Get(R"(/ranged/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string path = req.matches[1].str();
+            ServeFile(req, res, dir / "www" / "hot" / path, path == "files.txt" ? lists : serving);
         });
         server.Start();
         WriteFileAtomic(dir / "config.json",
@@ -129,8 +135,25 @@ protected:
         return CheckAssetRoot(Root(), version);
     }
 
+    // Kills the run once `reached` holds; false when the run ended first.
+    bool KillWhen(Child& c, const std::function<bool()>& reached) {
+        for (int i = 0; i < 60000 && !Poll(c) && !reached(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (c.finished) return false;
+        Kill(c);
+        return true;
+    }
+    [[nodiscard]] fs::path Downloads() const { return dir / "data" / "downloads"; }
+    [[nodiscard]] std::int64_t KeptBytes() const {
+        std::int64_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(Downloads(), ec)) n += static_cast<std::int64_t>(e.file_size(ec));
+        return n;
+    }
+
     fs::path dir;
     LoopbackServer server;
+    FileServing serving, lists;  // the hot content under "/ranged"; its lists
 };
 
 std::vector<std::string> Milestones(const std::string& journal) {
@@ -462,6 +485,89 @@ TEST_F(RuntimeTest, FullDiskKeepsThePreviousRoot) {
     EXPECT_NE(Log().find("not enough free space for the update: "), std::string::npos) << Log();
     check = Check("1.2.3");
     EXPECT_TRUE(Damage(check).empty()) << check.Describe();
+}
+
+// A large file, the run killed at random points of its download (a fixed seed):
+// after each kill the old root is whole, and each next run continues the file
+// from what the killed one kept, so about the file's size travels in all.
+TEST_F(RuntimeTest, KilledAtRandomPointsOfALargeFileThenResumed) {
+    Source("v1", 3, "v1");
+    Source("v2", 3, "v2");
+    constexpr std::int64_t kBig = 8 << 20;
+    std::string big(kBig, '\0');
+    std::mt19937 bytes(7);
+    for (auto& b : big) b = static_cast<char>(bytes());
+    WriteFileAtomic(dir / "v2" / "res" / "big.bin", big);
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    ASSERT_EQ(Run(), 0) << Log();
+    Prepare("v1", "1.2.3", "v2", "1.3.0", "/ranged");
+    serving.pause = std::chrono::milliseconds(2);  // before each 64 KB: a quarter second for the file
+
+    std::mt19937 random(21);
+    std::vector<std::int64_t> points;
+    for (int i = 0; i < 3; ++i) points.push_back(std::uniform_int_distribution<std::int64_t>(kBig / 10, kBig - kBig / 10)(random));
+    std::sort(points.begin(), points.end());
+    for (const std::int64_t point : points) {
+        SCOPED_TRACE("killed at byte " + std::to_string(point));
+        Child c = Start();
+        ASSERT_TRUE(KillWhen(c, [&] { return KeptBytes() >= point; })) << "the download ended first\n" << Log();
+        const auto killed = Check("1.2.3");
+        EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
+    }
+    ASSERT_EQ(Run(), 0) << Log();
+    const auto check = Check("1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+    EXPECT_EQ(serving.rangeAnswers, 3) << "every run after a kill continued the file";
+    // Starting over would send the file and every killed run's part of it; each
+    // kill may lose what was on its way (a few hundred kilobytes here).
+    const std::int64_t killedParts = points[0] + points[1] + points[2];
+    EXPECT_LT(serving.sent, kBig + killedParts / 2) << "starting over would send " << kBig + killedParts;
+    EXPECT_FALSE(fs::exists(Downloads()) && !fs::is_empty(Downloads())) << "the commit ends what was kept";
+}
+
+// Many files, the run killed after a random number of them arrived (a fixed
+// seed): the old root is whole after each kill, and no file that arrived whole in
+// a killed run travels again.
+TEST_F(RuntimeTest, KilledAtRandomPointsOfAManyFileUpdateThenResumed) {
+    constexpr int kFiles = 60;
+    constexpr std::size_t kSize = 16 * 1024;
+    Source("v1", kFiles, "v1", kSize);
+    Source("v2", kFiles, "v2", kSize);
+    // Each of its own content: files of the same content travel once anyway.
+    for (int i = 0; i < kFiles; ++i)
+        WriteFileAtomic(dir / "v2" / "res" / std::to_string(i % 7) / ("f" + std::to_string(i) + ".bin"),
+                        std::string(kSize, 'v') + std::to_string(1000 + i));
+    Prepare("v1", "1.2.3", "v1", "1.2.3");
+    ASSERT_EQ(Run(), 0) << Log();
+    Prepare("v1", "1.2.3", "v2", "1.3.0", "/ranged");
+    serving.chunkBytes = 4096;
+    serving.pause = std::chrono::milliseconds(3);  // about 12 ms a file
+
+    std::mt19937 random(12);
+    std::vector<int> points;
+    for (int i = 0; i < 3; ++i) points.push_back(std::uniform_int_distribution<int>(5, kFiles - 5)(random));
+    std::sort(points.begin(), points.end());
+    for (const int point : points) {
+        SCOPED_TRACE("killed after " + std::to_string(point) + " files");
+        Child c = Start();
+        ASSERT_TRUE(KillWhen(c, [&] { return serving.whole >= point; })) << "the download ended first\n" << Log();
+        const auto killed = Check("1.2.3");
+        EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
+    }
+    ASSERT_EQ(Run(), 0) << Log();
+    const auto check = Check("1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+    EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
+    std::map<std::string, int> asked;
+    for (const auto& r : server.requests())
+        if (r.starts_with("/ranged/res/")) ++asked[r];
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kFiles));
+    for (const auto& [path, n] : asked) EXPECT_LE(n, 2) << path << ": asked for again after it arrived";
+    // Each kill may cost what was in flight, never the files before it.
+    const auto listed = static_cast<std::int64_t>(kFiles * (kSize + 4));
+    EXPECT_LE(serving.sent, listed + 3 * static_cast<std::int64_t>(kSize));
+    EXPECT_FALSE(fs::exists(Downloads()) && !fs::is_empty(Downloads())) << "the commit ends what was kept";
 }
 
 } // namespace
