@@ -22,7 +22,7 @@
 ---@field resizeTextForBestFit boolean Uses the largest size from min to max at which all of the text fits
 ---@field resizeTextMaxSize integer Largest best-fit size (default 40)
 ---@field resizeTextMinSize integer Smallest best-fit size (default 10)
----@field supportRichText boolean Reads rich-text tags such as <b>, <i>, <size> and <color> (default on)
+---@field supportRichText boolean Reads rich-text tags such as `<b>`, `<i>`, `<size>` and `<color>` (default on)
 ---@field text string The text shown (nil empties it)
 ---@field verticalOverflow integer 0 drops lines below the rectangle, 1 lets them run over
 Text = {}

@@ -18,7 +18,7 @@ Vector2 ScreenSize() {
 
 void Canvas::Declare(TypeBuilder<Canvas>& t) {
     t.Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)
-        .Doc("0 screen overlay, 1 screen camera (laid out as overlay), 2 world space (not fitted or drawn)")
+        .Doc("0 screen overlay, 1 screen camera (laid out as overlay), 2 world space (not fitted to the screen, not drawn by the interface)")
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
         .Doc("Screen pixels per canvas unit (default 1; zero, negative or infinite values are ignored)")
         .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit, &Canvas::SetReferencePixelsPerUnit)

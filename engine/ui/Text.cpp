@@ -49,7 +49,7 @@ void Text::Declare(TypeBuilder<Text>& t) {
         .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
         .Doc("Line height multiple (default 1; negative stacks the lines upwards)")
         .Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText)
-        .Doc("Reads rich-text tags such as <b>, <i>, <size> and <color> (default on)")
+        .Doc("Reads rich-text tags such as `<b>`, `<i>`, `<size>` and `<color>` (default on)")
         .Property("alignment", &Text::alignment, &Text::SetAlignment)
         .Doc("Place in its rectangle: 0 to 8, upper left to lower right row by row (default 0)")
         .Property("alignByGeometry", &Text::alignByGeometry, &Text::SetAlignByGeometry)

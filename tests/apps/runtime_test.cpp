@@ -34,6 +34,7 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
     tb::WriteFileAtomic(dir / "plain-file", "x");
     tb::WriteFileAtomic(dir / "bad.json", "{ nope");
     tb::WriteFileAtomic(dir / "wrongtype.json", R"({"requestTimeoutSeconds": "soon"})");
+    tb::WriteFileAtomic(dir / "outofrange.json", R"({"parallelDownloads": 0})");
     tb::WriteFileAtomic(dir / "input.txt", "3 click a/b\nsoon click c\n");
     struct Case {
         std::string args;
@@ -52,6 +53,7 @@ TEST_F(Runtime, RefusesBadArgumentsWithStatusTwoAndOneLine) {
         {Base() + " --config " + (dir / "nothing.json").string(), "file not found"},
         {Base() + " --config " + (dir / "bad.json").string(), "not valid JSON"},
         {Base() + " --config " + (dir / "wrongtype.json").string(), "must be a number"},
+        {Base() + " --config " + (dir / "outofrange.json").string(), "must be a whole number from 1 to 64, got 0"},
         {Base() + " --lang klingon", "unknown language"},
         {Base() + " --input " + (dir / "input.txt").string(), "line 2"},
         {"run --package " + package.string() + " --data " + (dir / "plain-file").string(), "unusable data folder"},

@@ -1,5 +1,7 @@
+#include "engine/platform/AtomicFile.h"
 #include "engine/web/WebRequest.h"
 #include "tests/engine/web/LoopbackServer.h"
+#include "tests/src/boot/RunProcess.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -7,6 +9,9 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using tb::WebRequest;
@@ -55,6 +60,28 @@ Pem SelfSigned(const fs::path& dir, const std::string& name, const std::string& 
     EVP_PKEY_free(key);
     if (!ok) throw std::runtime_error("cannot write " + out.cert.string());
     return out;
+}
+
+// The TCP sockets of process `pid` on 127.0.0.1 in /proc/net/tcp's state `state`
+// ("0A" listening, "01" established), by their local port.
+std::vector<int> SocketsOf(pid_t pid, const std::string& state) {
+    std::set<std::string> inodes;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::vector<int> ports;
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line);  // the header
+    while (std::getline(tcp, line)) {
+        std::istringstream in(line);
+        std::string slot, local, remote, st, queues, timer, retransmits, uid, timeout, inode;
+        in >> slot >> local >> remote >> st >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (st == state && inodes.count(inode)) ports.push_back(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+    }
+    return ports;
 }
 
 WebRequestOptions Trusting(const fs::path& ca, double timeout = 10) {
@@ -165,6 +192,36 @@ TEST_F(WebRequestHttpsTest, FailuresOverHttpsAreErrors) {
 
     auto stalled = Done(WebRequest::Get(s.url("/stall"), Trusting(local.cert, 0.5)));
     EXPECT_NE(stalled->error().find("timed out"), std::string::npos) << stalled->error();
+}
+
+// Transfers started together to a server that speaks HTTP/2 share one connection.
+TEST_F(WebRequestHttpsTest, TransfersAtOnceShareOneHttp2Connection) {
+    if (!fs::exists("/usr/sbin/nghttpd")) GTEST_SKIP() << "no HTTP/2 server (nghttp2-server) here";
+    fs::create_directories(dir / "h2");
+    for (int i = 0; i < 8; ++i) tb::WriteFileAtomic(dir / "h2" / ("f" + std::to_string(i)), "file " + std::to_string(i));
+    tb::test::Child server = tb::test::Spawn(
+        {"/usr/sbin/nghttpd", "-a", "127.0.0.1", "-d", (dir / "h2").string(), "0", local.key.string(), local.cert.string()},
+        dir / "nghttpd.log");
+    ASSERT_GT(server.pid, 0);
+    struct Stop {
+        tb::test::Child& c;
+        ~Stop() { tb::test::Kill(c); }
+    } stop{server};
+    std::vector<int> listening;
+    for (int i = 0; i < 2000 && !tb::test::Poll(server) && (listening = SocketsOf(server.pid, "0A")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(listening.size(), 1u) << "nghttpd did not start listening";
+    const std::string base = "https://127.0.0.1:" + std::to_string(listening[0]);
+
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 8; ++i) requests.push_back(WebRequest::Get(base + "/f" + std::to_string(i), Trusting(local.cert)));
+    for (int i = 0; i < 8; ++i) {
+        Done(requests[i]);
+        EXPECT_EQ(requests[i]->error(), "");
+        EXPECT_EQ(requests[i]->text(), "file " + std::to_string(i));
+    }
+    // The finished transfers' connection stays open for the next request.
+    EXPECT_EQ(SocketsOf(server.pid, "01").size(), 1u);
 }
 
 } // namespace

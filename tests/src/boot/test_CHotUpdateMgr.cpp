@@ -228,6 +228,35 @@ TEST_F(HotUpdateTest, SecondFileFailsThenRetryGoesOnFromIt) {
     EXPECT_TRUE(check.ok()) << check.Describe();
 }
 
+// A retry started from the failure callback owns the download from then on: a
+// second retry asked meanwhile does nothing, and each file is fetched once more.
+TEST_F(HotUpdateTest, ARetryFromTheFailureCallbackOwnsTheDownload) {
+    WriteContent(root(), kOld, "1.2.3");
+    Publish({{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}}, "1.3.0");
+    fs::remove(base / "www" / "hot" / "b.txt");
+    ASSERT_EQ(Check(), 1);
+    auto* mgr = CHotUpdateMgr::Instance();
+    server.clearRequests();
+    mgr->StartRequestServerFileInfo([&](int c) {
+        codes.push_back(c);
+        if (c == 3 && codes.size() == 2) {
+            Serve("hot/b.txt", "B");
+            mgr->ContinueDownloadFiles();
+        }
+    }, true);
+    ASSERT_TRUE(StepUntil([&] { return codes.size() >= 2; }));
+    EXPECT_TRUE(mgr->isDownloading());
+    mgr->ContinueDownloadFiles();
+    ASSERT_TRUE(StepUntil([&] { return codes.size() >= 3; }));
+    StepFrames(5);
+    EXPECT_EQ(codes, (std::vector<int>{0, 3, 1}));
+    const auto r = server.requests();
+    EXPECT_EQ(std::count(r.begin(), r.end(), "/hot/b.txt"), 2);
+    EXPECT_EQ(std::count(r.begin(), r.end(), "/hot/c.txt"), 1);
+    const auto check = CheckAssetRoot(root(), "1.3.0");
+    EXPECT_TRUE(check.ok()) << check.Describe();
+}
+
 TEST_F(HotUpdateTest, EveryFaultLeavesTheOldRootIntact) {
     const std::string good = "new content";
     struct Case { const char* name; std::int64_t listedSize; };

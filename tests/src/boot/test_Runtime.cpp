@@ -209,30 +209,39 @@ TEST_F(RuntimeTest, KilledDuringExtractionThenStartedAgain) {
     EXPECT_FALSE(fs::exists(dir / "data" / "tamblern.tbtmp-extract"));
 }
 
+// One transfer at a time and several at once (parallelDownloads 8).
 TEST_F(RuntimeTest, KilledDuringTheDownloadLoopThenStartedAgain) {
     Source("v1", 40, "v1");
     Source("v2", 40, "v2");
-    Prepare("v1", "1.2.3", "v1", "1.2.3");
-    ASSERT_EQ(Run(), 0);
-    Prepare("v1", "1.2.3", "v2", "1.3.0", "/slow");
-    server.clearRequests();
-    Child c = Start();
-    auto slowRequests = [&] {
-        int n = 0;
-        for (const auto& r : server.requests()) n += r.rfind("/slow/", 0) == 0;
-        return n;
-    };
-    for (int i = 0; i < 20000 && !Poll(c) && slowRequests() < 12; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(c.finished) << "the download ended before it could be interrupted";
-    Kill(c);
-    auto killed = Check("1.2.3");
-    EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
+    const std::string config = Slurp(dir / "config.json");
+    for (const int width : {1, 8}) {
+        SCOPED_TRACE(width);
+        fs::remove_all(dir / "data");
+        WriteFileAtomic(dir / "config.json",
+                        config.substr(0, config.size() - 1) + ",\"parallelDownloads\":" + std::to_string(width) + "}");
+        Prepare("v1", "1.2.3", "v1", "1.2.3");
+        ASSERT_EQ(Run(), 0);
+        Prepare("v1", "1.2.3", "v2", "1.3.0", "/slow");
+        server.clearRequests();
+        Child c = Start();
+        auto slowRequests = [&] {
+            int n = 0;
+            for (const auto& r : server.requests()) n += r.rfind("/slow/", 0) == 0;
+            return n;
+        };
+        for (int i = 0; i < 20000 && !Poll(c) && slowRequests() < 12; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(c.finished) << "the download ended before it could be interrupted";
+        Kill(c);
+        if (width > 1) EXPECT_GT(server.mostAtOnce(), 1) << "the setting reaches the runtime's downloads";
+        auto killed = Check("1.2.3");
+        EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
 
-    ASSERT_EQ(Run(), 0) << Log();
-    EXPECT_NE(Log().find("game v2 init"), std::string::npos);
-    const auto check = Check("1.3.0");
-    EXPECT_TRUE(check.ok()) << check.Describe();
+        ASSERT_EQ(Run(), 0) << Log();
+        EXPECT_NE(Log().find("game v2 init"), std::string::npos);
+        const auto check = Check("1.3.0");
+        EXPECT_TRUE(check.ok()) << check.Describe();
+    }
 }
 
 // Every rename, link and folder the update makes fails once in turn, then every
