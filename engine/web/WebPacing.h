@@ -4,7 +4,8 @@
 // then lasts at least its fixed step in wall time (ending early when one
 // finishes): network time maps onto frames as it would on a device. Reads of
 // file addresses are waited for at the start of the frame after the one that
-// started them, so that frame's poll sees them in every run.
+// started them, and no request reads as done in the frame that started it, so a
+// result is seen in the same frame in every run.
 #include "engine/loop/Engine.h"
 
 namespace tb {

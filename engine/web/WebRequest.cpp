@@ -21,6 +21,11 @@
 namespace tb {
 namespace detail {
 
+// The frame gate (see WebRequest::OpenFrameGate): main-thread state, atomics only so
+// that tools reading from other threads stay well-defined.
+std::atomic<int> g_GateOpen{0};
+std::atomic<std::uint64_t> g_GateFrame{0};
+
 struct Transfer {
     std::string url;
     WebRequestOptions options;
@@ -431,6 +436,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
                });
     t->options = std::move(options);
     std::shared_ptr<WebRequest> request(new WebRequest(url, t));
+    request->m_StartFrame = detail::g_GateFrame.load(std::memory_order_relaxed);
     const auto& o = t->options;
     if (o.computeMd5) md5_init(&t->md5);
 
@@ -488,32 +494,40 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
 
 WebRequest::~WebRequest() { Release(); }
 
+bool WebRequest::ended() const noexcept { return m_Released || m_Transfer->done.load(std::memory_order_acquire); }
+
 bool WebRequest::isDone() const noexcept {
-    return m_Released || m_Transfer->done.load(std::memory_order_acquire);
+    if (!ended()) return false;
+    if (m_Released || detail::g_GateOpen.load(std::memory_order_relaxed) == 0) return true;
+    return detail::g_GateFrame.load(std::memory_order_relaxed) > m_StartFrame;
 }
+
+void WebRequest::OpenFrameGate() noexcept { detail::g_GateOpen.fetch_add(1, std::memory_order_relaxed); }
+void WebRequest::CloseFrameGate() noexcept { detail::g_GateOpen.fetch_sub(1, std::memory_order_relaxed); }
+void WebRequest::NextFrame() noexcept { detail::g_GateFrame.fetch_add(1, std::memory_order_relaxed); }
 
 const std::string& WebRequest::error() const noexcept {
     if (m_Released) return detail::kReleased;
-    return isDone() ? m_Transfer->error : detail::kEmpty;
+    return ended() ? m_Transfer->error : detail::kEmpty;
 }
 
-long WebRequest::responseCode() const noexcept { return !m_Released && isDone() ? m_Transfer->code : 0; }
+long WebRequest::responseCode() const noexcept { return !m_Released && ended() ? m_Transfer->code : 0; }
 
 std::string_view WebRequest::text() const noexcept {
-    if (m_Released || !isDone()) return {};
+    if (m_Released || !ended()) return {};
     return m_Transfer->body;
 }
 
 std::string WebRequest::takeText() noexcept {
-    if (m_Released || !isDone()) return {};
+    if (m_Released || !ended()) return {};
     return std::move(m_Transfer->body);
 }
 
 const std::string& WebRequest::md5Hex() const noexcept {
-    return !m_Released && isDone() ? m_Transfer->md5Hex : detail::kEmpty;
+    return !m_Released && ended() ? m_Transfer->md5Hex : detail::kEmpty;
 }
 
-std::int64_t WebRequest::resumedFrom() const noexcept { return !m_Released && isDone() ? m_Transfer->kept : 0; }
+std::int64_t WebRequest::resumedFrom() const noexcept { return !m_Released && ended() ? m_Transfer->kept : 0; }
 
 std::int64_t WebRequest::bytesReceived() const noexcept {
     return m_Released ? 0 : m_Transfer->received.load(std::memory_order_relaxed);
@@ -542,7 +556,7 @@ void WebRequest::WaitForAny(double seconds) { detail::TheWorker().WaitForAny(sec
 void WebRequest::WaitForLocal(double seconds) { detail::TheWorker().WaitForLocal(seconds); }
 
 bool WebRequest::WaitBlocking(double seconds) const {
-    if (isDone()) return true;
+    if (ended()) return true;
     return detail::TheWorker().Wait(*m_Transfer, seconds);
 }
 

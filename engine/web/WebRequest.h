@@ -55,7 +55,7 @@ public:
     ~WebRequest();
 
     [[nodiscard]] const std::string& url() const noexcept { return m_Url; }
-    [[nodiscard]] bool isDone() const noexcept;
+    [[nodiscard]] bool isDone() const noexcept;  // see OpenFrameGate
     // Empty on success. A network error, a time-out, a stall, a body over the cap
     // and an HTTP status of 400 or more are errors. Valid once done.
     [[nodiscard]] const std::string& error() const noexcept;
@@ -79,9 +79,18 @@ public:
     void Cancel() noexcept;
     [[nodiscard]] bool isReleased() const noexcept { return m_Released; }
 
-    // Blocks until done or until `seconds` of wall time passed; for tools and
-    // tests only, never for frame code. Returns isDone().
+    // Blocks until the transfer ended or until `seconds` of wall time passed; for
+    // tools and tests only, never for frame code. Returns whether it ended (the
+    // results are then readable, even where isDone() still waits for a frame).
     bool WaitBlocking(double seconds) const;
+
+    // Fixed-step runs: while a frame gate is open (counted), a request reads as done
+    // only from the frame after the one that started it, however fast it ended, so
+    // every run sees it in the same frame. The frame loop calls NextFrame at the start
+    // of each frame, after waiting for the reads that must land in it.
+    static void OpenFrameGate() noexcept;
+    static void CloseFrameGate() noexcept;
+    static void NextFrame() noexcept;
 
     // Number of requests not yet done.
     [[nodiscard]] static int InFlight() noexcept;
@@ -98,8 +107,10 @@ private:
     WebRequest(std::string url, std::shared_ptr<detail::Transfer> t)
         : m_Url(std::move(url)), m_Transfer(std::move(t)) {}
     std::string m_Url;
+    [[nodiscard]] bool ended() const noexcept;  // released or transferred, frames aside
     std::shared_ptr<detail::Transfer> m_Transfer;
     bool m_Released = false;
+    std::uint64_t m_StartFrame = 0;
 };
 
 } // namespace tb

@@ -332,9 +332,10 @@ TEST_F(WebRequestTest, ManyAtOnce) {
 
 } // namespace
 
-// A local read started after a frame's last hook (as an end-of-frame routine does) is
-// still done when the next frame polls, however long it takes: here a pipe whose
-// writer comes late.
+// In a fixed-step run a request reads as done from the frame after the one that
+// started it: a local read started after the frame's last hook (as an end-of-frame
+// routine does) is done when the next frame polls, however long it takes (here a
+// pipe whose writer comes late), and one that ended at once waits for that frame too.
 TEST_F(WebRequestTest, FixedStepFramesSeeLocalReadsStartedLateInTheFrameBefore) {
     const fs::path pipe = dir / "late.pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -355,11 +356,24 @@ TEST_F(WebRequestTest, FixedStepFramesSeeLocalReadsStartedLateInTheFrameBefore) 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::ofstream(pipe, std::ios::binary) << "late";
     });
+    // A read that has ended within its own frame still reads as not done there.
+    std::ofstream(dir / "quick.txt") << "quick";
+    std::shared_ptr<WebRequest> quick;
+    bool doneInItsFrame = true;
+    engine.AddFrameHook(tb::FramePhase::Update, [&] {
+        if (frame != 1) return;
+        quick = WebRequest::Get("file://" + (dir / "quick.txt").string());
+        ASSERT_TRUE(quick->WaitBlocking(10));
+        doneInItsFrame = quick->isDone();
+    }, 10);
     for (int i = 0; i < 3; ++i) engine.Tick();
     writer.join();
     ASSERT_TRUE(r);
     EXPECT_EQ(seenInFrame, 2);
     EXPECT_EQ(r->text(), "late");
+    EXPECT_FALSE(doneInItsFrame);
+    EXPECT_TRUE(quick->isDone());
+    EXPECT_EQ(quick->text(), "quick");
 }
 
 // In a fixed-step run a local read started between frames is done when the next frame
