@@ -103,20 +103,29 @@ float SampleAlphaBilinear(const Texture& texture, float u, float v) {
     return bottom + (top - bottom) * ty;
 }
 
+namespace {
+// A field that shapes the mesh: a change from a script or a template shows in the
+// next drawn frame, as a sprite or fill amount change does.
+template <class M> TypeBuilder<Image>& ShapingField(TypeBuilder<Image>& t, const char* name, M Image::*member) {
+    return t.Property(name, [member](const Image& i) { return i.*member; }, [member](Image& i, M value) {
+        if (i.*member == value) return;
+        i.*member = value;
+        i.SetVerticesDirty();
+    });
+}
+} // namespace
+
 void Image::Declare(TypeBuilder<Image>& t) {
-    t.Field("type", &Image::type)
-        .Doc("0 simple, 1 sliced, 2 tiled, 3 filled")
-        .Field("preserveAspect", &Image::preserveAspect)
-        .Doc("Simple and filled images keep the sprite's proportions inside the rectangle")
-        .Field("fillMethod", &Image::fillMethod)
-        .Doc("Filled images: 0 horizontal, 1 vertical, 2 radial 90°, 3 radial 180°, 4 radial 360°")
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Doc("Where the fill starts: 0 left or bottom, 1 right or top; radial fills 0 to 3 round the rectangle")
-        .Field("fillCenter", &Image::fillCenter)
-        .Doc("Sliced and tiled images draw their centre (off: only the border)")
-        .Field("fillClockwise", &Image::fillClockwise)
-        .Doc("Radial fills turn clockwise (off: anticlockwise)")
-        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+    ShapingField(t, "type", &Image::type).Doc("0 simple, 1 sliced, 2 tiled, 3 filled");
+    ShapingField(t, "preserveAspect", &Image::preserveAspect)
+        .Doc("Simple and filled images keep the sprite's proportions inside the rectangle");
+    ShapingField(t, "fillMethod", &Image::fillMethod)
+        .Doc("Filled images: 0 horizontal, 1 vertical, 2 radial 90°, 3 radial 180°, 4 radial 360°");
+    ShapingField(t, "fillOrigin", &Image::fillOrigin)
+        .Doc("Where the fill starts: 0 left or bottom, 1 right or top; radial fills 0 to 3 round the rectangle");
+    ShapingField(t, "fillCenter", &Image::fillCenter).Doc("Sliced and tiled images draw their centre (off: only the border)");
+    ShapingField(t, "fillClockwise", &Image::fillClockwise).Doc("Radial fills turn clockwise (off: anticlockwise)");
+    t.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
         .Doc("Fraction a filled image shows, 0 to 1 (clamped)")
         .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)
         .Doc("Hits count only where the sprite's alpha is at least this (0: everywhere, above 1: nowhere)");

@@ -107,5 +107,30 @@ TEST_F(ImageMeshTest, FilledImagesCoverTheirAmountOfTheRectangle) {
     EXPECT_GT(meanX(), 0);
 }
 
+// Scripts and templates write the declared fields: each shaping one rebuilds the mesh
+// in the next frame, and writing the value it already has rebuilds nothing.
+TEST_F(ImageMeshTest, WritingAShapingFieldRebuildsTheMesh) {
+    Node* canvas = MakeCanvas();
+    Image* img = MakeSpriteImage("gauge", canvas, {100, 100}, {0, 0}, SolidSprite("g", {255, 255, 255, 255}, 10, 10, {2, 2, 2, 2}));
+    Step();
+    const std::pair<const char*, Value> writes[] = {
+        {"type", Value(3)},          {"fillMethod", Value(4)},      {"fillOrigin", Value(2)},
+        {"fillClockwise", Value(false)}, {"preserveAspect", Value(true)}, {"type", Value(1)},
+        {"fillCenter", Value(false)},
+    };
+    for (const auto& [name, value] : writes) {
+        const FieldInfo* field = img->GetType().FindField(name);
+        ASSERT_NE(field, nullptr) << name;
+        const int before = img->rebuildCount();
+        field->set(*img, value);
+        Step();
+        EXPECT_EQ(img->rebuildCount(), before + 1) << name;
+        field->set(*img, value);
+        Step();
+        EXPECT_EQ(img->rebuildCount(), before + 1) << name << " written again";
+    }
+    EXPECT_EQ(img->mesh().vertices.size(), 32u);  // sliced without its centre: eight quads
+}
+
 } // namespace
 } // namespace tb::test
