@@ -523,15 +523,16 @@ TEST_F(RuntimeTest, KilledAtRandomPointsOfALargeFileThenResumed) {
         const auto killed = Check("1.2.3");
         EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
     }
+    const std::int64_t sentBeforeLastRun = serving.sent;
     ASSERT_EQ(Run(), 0) << Log();
     const auto check = Check("1.3.0");
     EXPECT_TRUE(check.ok()) << check.Describe();
     EXPECT_NE(Log().find("game v2 init"), std::string::npos) << Log();
     EXPECT_EQ(serving.rangeAnswers, 3) << "every run after a kill continued the file";
-    // Starting over would send the file and every killed run's part of it; each
-    // kill may lose what was on its way (a few hundred kilobytes here).
-    const std::int64_t killedParts = points[0] + points[1] + points[2];
-    EXPECT_LT(serving.sent, kBig + killedParts / 2) << "starting over would send " << kBig + killedParts;
+    // The last run sends only what the killed runs had not kept. (What a kill loses on
+    // its way, in socket buffers, depends on the machine's speed: the test does not
+    // count it.)
+    EXPECT_LE(serving.sent - sentBeforeLastRun, kBig - points.back()) << "starting over would send " << kBig;
     EXPECT_FALSE(fs::exists(Downloads()) && !fs::is_empty(Downloads())) << "the commit ends what was kept";
 }
 
