@@ -18,13 +18,13 @@ enum class NetworkReachability : int { NotReachable = 0, ReachableViaCarrierData
 inline constexpr int kSleepTimeoutNeverSleep = -1;
 
 struct PlatformConfig {
-    std::filesystem::path persistentDataPath; // writable per-application data folder
-    std::filesystem::path dataPath;           // the application's install data folder (read only)
+    std::filesystem::path persistentDataPath{}; // writable per-application data folder
+    std::filesystem::path dataPath{};           // the application's install data folder (read only)
     std::string deviceModel = "Desktop";
     std::string platformName = "Linux";
     int screenWidth = 1080;
     int screenHeight = 1920;
-    std::optional<SystemLanguage> language;   // unset: from the locale
+    std::optional<SystemLanguage> language{}; // unset: from the locale
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 

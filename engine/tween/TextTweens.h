@@ -16,7 +16,7 @@ struct TextTweenOptions {
     bool richText = false;
     // Characters not yet typed are drawn as characters picked from this set (UTF-8),
     // in place, so the text keeps its final length; empty: they are left out.
-    std::string scrambleChars;
+    std::string scrambleChars{};
 };
 
 Tween TweenText(Text& text, std::string end, float duration, TextTweenOptions options = {});

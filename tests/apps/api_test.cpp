@@ -88,9 +88,10 @@ TEST_F(ApiReference, CommittedReferenceAndStubsAreCurrent) {
         for (const auto& e : fs::directory_iterator(source / "types")) committed.insert(e.path().filename().string());
     EXPECT_EQ(committed, generated) << "the stub files of types/" << stale;
     for (const auto& name : generated)
-        if (committed.contains(name))
+        if (committed.contains(name)) {
             EXPECT_TRUE(tb::ReadFile(source / "types" / name) == tb::ReadFile(dir / "types" / name))
                 << "types/" << name << stale;
+        }
 }
 
 } // namespace

@@ -18,6 +18,8 @@ thread_local bool t_watched = false;
 std::atomic<std::size_t> g_watchedAllocations{0};
 } // namespace
 
+// The replacements pair malloc with free; GCC cannot see that through them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (t_watched) g_watchedAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

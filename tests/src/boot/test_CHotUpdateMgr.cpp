@@ -409,8 +409,12 @@ TEST_F(HotUpdateTest, SignedContentIsCheckedBeforeUse) {
         }
         EXPECT_EQ(Check(), c.outcome);
         EXPECT_TRUE(HasEventWithId(c.outcome == -1 && !c.logged.empty() ? "16" : "17"));
-        if (!c.codes.empty()) EXPECT_EQ(Download(), c.codes);
-        if (!c.logged.empty()) EXPECT_TRUE(Logged(LogLevel::Error, c.logged));
+        if (!c.codes.empty()) {
+            EXPECT_EQ(Download(), c.codes);
+        }
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(Logged(LogLevel::Error, c.logged));
+        }
         if (std::string(c.name) == "good") version = "1.3.0";
         const auto check = CheckAssetRoot(root(), version);
         EXPECT_TRUE(check.ok()) << check.Describe();
@@ -569,7 +573,9 @@ TEST_F(HotUpdateTest, ParallelDownloadsReportInListOrder) {
         for (const auto& [path, bytes] : next) EXPECT_EQ(Read(path), bytes);
         EXPECT_EQ(server.requests().size(), 16u) << "the list and each content once";
         EXPECT_LE(server.mostAtOnce(), width);
-        if (width > 1) EXPECT_GT(server.mostAtOnce(), 1) << "transfers overlap";
+        if (width > 1) {
+            EXPECT_GT(server.mostAtOnce(), 1) << "transfers overlap";
+        }
         // Kept-alive connections carry the files: one per transfer at once at most.
         EXPECT_LE(server.connections(), static_cast<std::size_t>(width));
     }

@@ -43,7 +43,9 @@ TEST(PartialDownloads, HeldBytesAndWhatIsRemoved) {
         if (c.linked) fs::create_hard_link(file, dir / "elsewhere");
         EXPECT_EQ(kept.Held(kMd5, 10), c.held);
         EXPECT_EQ(fs::exists(file), c.stays);
-        if (c.linked) EXPECT_EQ(ReadFile(dir / "elsewhere"), c.bytes) << "the other name keeps its file";
+        if (c.linked) {
+            EXPECT_EQ(ReadFile(dir / "elsewhere"), c.bytes) << "the other name keeps its file";
+        }
     }
 
     // Only the names still needed stay.

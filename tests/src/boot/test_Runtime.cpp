@@ -233,7 +233,9 @@ TEST_F(RuntimeTest, KilledDuringTheDownloadLoopThenStartedAgain) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_FALSE(c.finished) << "the download ended before it could be interrupted";
         Kill(c);
-        if (width > 1) EXPECT_GT(server.mostAtOnce(), 1) << "the setting reaches the runtime's downloads";
+        if (width > 1) {
+            EXPECT_GT(server.mostAtOnce(), 1) << "the setting reaches the runtime's downloads";
+        }
         auto killed = Check("1.2.3");
         EXPECT_TRUE(Damage(killed).empty()) << killed.Describe();
 

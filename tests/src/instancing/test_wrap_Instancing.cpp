@@ -87,7 +87,7 @@ TEST_F(CrowdLua, AgentsFromScriptsReachTheBufferAtTheirOffsets) {
 }
 
 TEST_F(CrowdLua, ConstantBufferWindowsAndErrors) {
-    BRGSystem::Instance().Find("x");   // (the system is shared; every test starts from Init)
+    (void)BRGSystem::Instance().Find("x");   // (the system is shared; every test starts from Init)
     RenderCaps caps;
     caps.storageBuffers = false;
     RenderSystem constant(std::make_unique<RecordingBackend>(8, caps));

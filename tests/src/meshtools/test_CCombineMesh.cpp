@@ -12,12 +12,6 @@ namespace {
 
 using Combine = test::PartsScene;
 
-Node* MergedChild(Node* root, const std::string& name) {
-    for (int i = 0; i < root->childCount(); ++i)
-        if (root->GetChild(i)->name() == name) return root->GetChild(i);
-    return nullptr;
-}
-
 TEST_F(Combine, PartsOfOneMaterialWordMergeIntoOneWorldSpaceMesh) {
     Node* root = Node::Create("building");
     root->transform().SetLocalPosition({10, 0, 0});

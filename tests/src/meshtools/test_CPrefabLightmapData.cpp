@@ -111,7 +111,7 @@ TEST_F(Lightmaps, UV2IsPutBackOnlyWhenTheCountMatches) {
 }
 
 TEST_F(Lightmaps, ShaderReloadResolvesMaterialsByName) {
-    ShaderRegistry::Instance();   // built-in shaders in
+    (void)ShaderRegistry::Instance();   // built-in shaders in
     Node* root = Node::Create("fx");
     auto* reload = root->AddComponent<CReloadShader>();
     Part(root, "a", "Wall 1");

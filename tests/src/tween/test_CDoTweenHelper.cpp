@@ -65,7 +65,7 @@ TEST_F(TweenLua, TransformsMoveFromTheEndValueLoopAndRotateIncrementally) {
 
 TEST_F(TweenLua, RectanglesScrollsAndSlidersTween) {
     MakeRect("content", nullptr, {100, 100});
-    Node* panel = MakeRect("panel", nullptr, {100, 100});
+    MakeRect("panel", nullptr, {100, 100});
     Node* scaled = MakeRect("scaled", nullptr, {10, 10});
     scaled->transform().SetLocalScale({1, 1, 1});
     Node* slider = MakeRect("slider", nullptr, {200, 20});
