@@ -73,6 +73,8 @@ TEST_F(ApiReference, HoldsClassesOverloadsPropertiesAndEnumerations) {
                       "RaycastHit\nfunction Physics.Raycast(ray, distance, layerMask) end"));
     EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "CEventMgr.lua"), "---@field Instance CEventMgr? (read-only) The one event manager"));
     EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "AudioSource.lua"), "---@field isPlaying boolean (read-only) True while"));
+    // An inherited field reads as its base describes it.
+    EXPECT_TRUE(Holds(tb::ReadFile(dir / "types" / "RectTransform.lua"), "---@field localScale Vector3 Scale relative to the parent"));
 }
 
 // Fails whenever a binding changed without the committed reference following it.
