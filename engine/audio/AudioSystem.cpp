@@ -26,6 +26,15 @@ Attachment& Attached() {
     return a;
 }
 
+// A command for one voice, named by its slot and generation.
+MixCommand VoiceCommand(MixCommand::Type type, VoiceId v) {
+    MixCommand c;
+    c.type = type;
+    c.slot = v.slot;
+    c.generation = v.generation;
+    return c;
+}
+
 } // namespace
 
 AudioSystem* AudioSystem::TryCurrent() noexcept {
@@ -109,10 +118,7 @@ VoiceId AudioSystem::Play(std::shared_ptr<const MixPcm> pcm, bool loop, StereoGa
     s.pendingPosition = std::clamp<std::int64_t>(startFrame, 0, s.pcm->frames);
     s.pendingAt = m_mixer->renderedFrames();
     m_busy.push_back(index);
-    MixCommand c;
-    c.type = MixCommand::Type::Start;
-    c.slot = index;
-    c.generation = s.generation;
+    MixCommand c = VoiceCommand(MixCommand::Type::Start, {index, s.generation});
     c.pcm = s.pcm.get();
     c.loop = loop;
     c.position = s.pendingPosition;
@@ -142,37 +148,22 @@ std::int64_t AudioSystem::Position(VoiceId v) const noexcept {
 void AudioSystem::Stop(VoiceId v) {
     if (Live(v) == nullptr) return;
     m_slots[v.slot].released = true;
-    MixCommand c;
-    c.type = MixCommand::Type::Stop;
-    c.slot = v.slot;
-    c.generation = v.generation;
-    Send(c);
+    Send(VoiceCommand(MixCommand::Type::Stop, v));
 }
 
 void AudioSystem::Pause(VoiceId v) {
     if (Live(v) == nullptr) return;
-    MixCommand c;
-    c.type = MixCommand::Type::Pause;
-    c.slot = v.slot;
-    c.generation = v.generation;
-    Send(c);
+    Send(VoiceCommand(MixCommand::Type::Pause, v));
 }
 
 void AudioSystem::Resume(VoiceId v) {
     if (Live(v) == nullptr) return;
-    MixCommand c;
-    c.type = MixCommand::Type::Resume;
-    c.slot = v.slot;
-    c.generation = v.generation;
-    Send(c);
+    Send(VoiceCommand(MixCommand::Type::Resume, v));
 }
 
 void AudioSystem::SetGain(VoiceId v, StereoGain gain) {
     if (Live(v) == nullptr) return;
-    MixCommand c;
-    c.type = MixCommand::Type::SetGains;
-    c.slot = v.slot;
-    c.generation = v.generation;
+    MixCommand c = VoiceCommand(MixCommand::Type::SetGains, v);
     c.gainLeft = gain.left;
     c.gainRight = gain.right;
     Send(c);
@@ -180,10 +171,7 @@ void AudioSystem::SetGain(VoiceId v, StereoGain gain) {
 
 void AudioSystem::SetLoop(VoiceId v, bool loop) {
     if (Live(v) == nullptr) return;
-    MixCommand c;
-    c.type = MixCommand::Type::SetLoop;
-    c.slot = v.slot;
-    c.generation = v.generation;
+    MixCommand c = VoiceCommand(MixCommand::Type::SetLoop, v);
     c.loop = loop;
     Send(c);
 }
@@ -193,10 +181,7 @@ void AudioSystem::Seek(VoiceId v, std::int64_t frame) {
     Slot& s = m_slots[v.slot];
     s.pendingPosition = std::clamp<std::int64_t>(frame, 0, s.pcm->frames);
     s.pendingAt = m_mixer->renderedFrames();
-    MixCommand c;
-    c.type = MixCommand::Type::Seek;
-    c.slot = v.slot;
-    c.generation = v.generation;
+    MixCommand c = VoiceCommand(MixCommand::Type::Seek, v);
     c.position = s.pendingPosition;
     Send(c);
 }

@@ -89,6 +89,14 @@ bool HashPrefix(Transfer& t, std::int64_t bytes) {
     return bytes == 0;
 }
 
+// Empties the file to be written from its start again.
+bool EmptyFile(Transfer& t) {
+    if (std::fflush(t.file) == 0 && ::ftruncate(::fileno(t.file), 0) == 0 && std::fseek(t.file, 0, SEEK_SET) == 0)
+        return true;
+    t.writeError = WriteError(t);
+    return false;
+}
+
 // "bytes 100-999/1000" -> 100; -1 when unreadable.
 std::int64_t RangeStart(const std::string& value) {
     long long start = -1;
@@ -121,11 +129,7 @@ bool Begin(Transfer& t) {
         return true;
     }
     // The server sends the whole file: what is kept goes.
-    if (std::fflush(t.file) != 0 || ::ftruncate(::fileno(t.file), 0) != 0 || std::fseek(t.file, 0, SEEK_SET) != 0) {
-        t.writeError = WriteError(t);
-        return false;
-    }
-    return true;
+    return EmptyFile(t);
 }
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -212,10 +216,7 @@ bool StartAgain(Transfer& t) {
     t.errorBuffer[0] = 0;
     if (t.options.computeMd5) md5_init(&t.md5);
     curl_easy_setopt(t.easy, CURLOPT_RANGE, nullptr);
-    if (std::fflush(t.file) == 0 && ::ftruncate(::fileno(t.file), 0) == 0 && std::fseek(t.file, 0, SEEK_SET) == 0)
-        return true;
-    t.writeError = WriteError(t);
-    return false;
+    return EmptyFile(t);
 }
 
 void Finish(Transfer& t, CURLcode rc) {
@@ -544,7 +545,7 @@ void WebRequest::Release() noexcept {
 }
 
 void WebRequest::Cancel() noexcept {
-    if (m_Released || m_Transfer->done.load(std::memory_order_acquire)) return;
+    if (ended()) return;
     m_Transfer->cancel.store(true, std::memory_order_relaxed);
     detail::TheWorker().Wake();
 }

@@ -33,6 +33,10 @@ std::string Md5OfFileOrEmpty(const fs::path& file) {
     }
 }
 
+std::string OtherMd5(const std::string& path, const std::string& md5, const std::string& listed) {
+    return path + ": MD5 " + md5 + " differs from the list's " + listed;
+}
+
 WebRequestOptions SmallFetch(const BootEnv& env, std::int64_t cap) {
     WebRequestOptions o;
     o.timeoutSeconds = env.requestTimeoutSeconds;
@@ -472,12 +476,12 @@ std::string CHotUpdateMgr::FinishFetch(Fetch& fetch) {
             error = path + ": received " + std::to_string(received) + " bytes, the list says " +
                     std::to_string(expected.size);
         else if (error.empty() && request->md5Hex() != expected.md5)
-            error = path + ": MD5 " + request->md5Hex() + " differs from the list's " + expected.md5;
+            error = OtherMd5(path, request->md5Hex(), expected.md5);
         request->Release();
     } else if (fetch.shared && error.empty()) {
         arrived = true;
         const std::string md5 = Md5OfFileOrEmpty(fetch.kept);
-        if (md5 != expected.md5) error = path + ": MD5 " + md5 + " differs from the list's " + expected.md5;
+        if (md5 != expected.md5) error = OtherMd5(path, md5, expected.md5);
     }
     if (!error.empty()) {
         if (arrived) PartialDownloads::For(CurrentBootEnv()).Remove(expected.md5, expected.size);
@@ -507,8 +511,9 @@ std::string CHotUpdateMgr::LackOfSpace(int start) const {
     const PartialDownloads kept = PartialDownloads::For(CurrentBootEnv());
     for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < m_NeedUpdateFiles.size(); ++i) {
         const auto it = m_NeedExpected.find(m_NeedUpdateFiles[i]);
-        const std::int64_t size = it == m_NeedExpected.end() ? 0 : it->second.size;
-        needed += size - (it == m_NeedExpected.end() ? 0 : kept.Held(it->second.md5, size));
+        if (it == m_NeedExpected.end()) continue;
+        const std::int64_t size = it->second.size;
+        needed += size - kept.Held(it->second.md5, size);
         largest = std::max(largest, size);
     }
     if (needed == 0) return {};
